@@ -1,0 +1,126 @@
+#include "model/melody_tree.h"
+
+namespace tavr
+{
+namespace
+{
+const juce::Identifier melodyType{"MELODY"};
+const juce::Identifier stepType{"STEP"};
+const juce::Identifier versionId{"version"};
+const juce::Identifier seedId{"seed"};
+
+struct IntField
+{
+    const char* name;
+    int32_t Melody::*field;
+};
+
+const IntField intFields[] = {
+    {"key", &Melody::key},         {"octave", &Melody::octave},   {"scale", &Melody::scale},
+    {"harmony", &Melody::harmony}, {"progression", &Melody::progression},
+    {"length", &Melody::length},   {"style", &Melody::style},     {"range", &Melody::range},
+    {"density", &Melody::density}, {"accents", &Melody::accents}, {"slides", &Melody::slides},
+    {"gate", &Melody::gate},       {"swing", &Melody::swing},     {"tempo", &Melody::tempo},
+};
+
+struct FlagField
+{
+    const char* name;
+    bool Step::*field;
+};
+
+const FlagField flagFields[] = {
+    {"rest", &Step::rest}, {"accent", &Step::accent}, {"slide", &Step::slide}, {"locked", &Step::locked}};
+
+// Canonical decimal: the text equals the decimal text of the integer it parses to.
+bool readInt64(const juce::ValueTree& tree, const juce::Identifier& id, juce::int64& out)
+{
+    if (!tree.hasProperty(id))
+        return false;
+    const juce::String text = tree[id].toString();
+    const juce::String digits = text.startsWithChar('-') ? text.substring(1) : text;
+    if (digits.isEmpty() || digits.length() > 18 || !digits.containsOnly("0123456789"))
+        return false;
+    const juce::int64 value = text.getLargeIntValue();
+    if (juce::String(value) != text)
+        return false;
+    out = value;
+    return true;
+}
+
+bool readInt32(const juce::ValueTree& tree, const juce::Identifier& id, int32_t& out)
+{
+    juce::int64 value = 0;
+    if (!readInt64(tree, id, value) || value < INT32_MIN || value > INT32_MAX)
+        return false;
+    out = static_cast<int32_t>(value);
+    return true;
+}
+
+bool readFlag(const juce::ValueTree& tree, const juce::Identifier& id, bool& out)
+{
+    if (!tree.hasProperty(id))
+        return false;
+    const juce::String text = tree[id].toString();
+    if (text != "0" && text != "1")
+        return false;
+    out = text == "1";
+    return true;
+}
+} // namespace
+
+juce::ValueTree melodyTree(const Melody& melody)
+{
+    juce::ValueTree tree(melodyType);
+    tree.setProperty(versionId, 1, nullptr);
+    tree.setProperty(seedId, static_cast<juce::int64>(melody.seed), nullptr);
+    for (const auto& f : intFields)
+        tree.setProperty(f.name, melody.*(f.field), nullptr);
+    for (const auto& step : melody.steps)
+    {
+        juce::ValueTree child(stepType);
+        child.setProperty("degree", step.degree, nullptr);
+        for (const auto& f : flagFields)
+            child.setProperty(f.name, step.*(f.field), nullptr);
+        tree.appendChild(child, nullptr);
+    }
+    return tree;
+}
+
+bool readMelody(const juce::ValueTree& tree, Melody& melody)
+{
+    if (!tree.hasType(melodyType) || tree.getNumChildren() != maxSteps || tree.getNumProperties() != 16)
+        return false;
+    if (static_cast<int>(tree[versionId]) != 1)
+        return false;
+
+    Melody scratch;
+    for (const auto& f : intFields)
+        if (!readInt32(tree, f.name, scratch.*(f.field)))
+            return false;
+
+    juce::int64 seed = 0;
+    if (!readInt64(tree, seedId, seed) || seed < 1 || seed > 4294967295LL)
+        return false;
+    scratch.seed = static_cast<uint32_t>(seed);
+
+    for (int i = 0; i < maxSteps; ++i)
+    {
+        const juce::ValueTree child = tree.getChild(i);
+        if (!child.hasType(stepType) || child.getNumChildren() != 0 || child.getNumProperties() != 5)
+            return false;
+        Step& step = scratch.steps[static_cast<size_t>(i)];
+        if (!readInt32(child, "degree", step.degree))
+            return false;
+        for (const auto& f : flagFields)
+            if (!readFlag(child, f.name, step.*(f.field)))
+                return false;
+    }
+
+    if (!isValid(scratch))
+        return false;
+    melody = scratch;
+    return true;
+}
+
+} // namespace tavr

@@ -1,0 +1,217 @@
+#include "model/melody.h"
+#include "model/tables.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using tavr::Melody;
+
+namespace
+{
+std::vector<int> pitchesOf(const tavr::Voices& v)
+{
+    return {v.pitches.begin(), v.pitches.begin() + v.count};
+}
+} // namespace
+
+TEST(MelodyPitch, WorkedExamples)
+{
+    Melody m;
+    m.key = 0;
+    m.octave = 1;
+    m.scale = 9; // Phrygian dominant
+    EXPECT_EQ(tavr::degreePitch(m, 9), 64);
+
+    m.key = 2;
+    m.octave = 0;
+    m.scale = 0;
+    EXPECT_EQ(tavr::degreePitch(m, 7), 50);
+}
+
+TEST(MelodyPitch, HarmonyVoices)
+{
+    Melody m; // key 0, octave 1, natural minor
+    m.harmony = 1;
+    EXPECT_EQ(pitchesOf(tavr::harmonyVoices(m, 0)), (std::vector<int>{48, 60}));
+    m.harmony = 5;
+    EXPECT_EQ(pitchesOf(tavr::harmonyVoices(m, 0)), (std::vector<int>{48, 51, 55, 58}));
+    m.harmony = 3; // d+4 from degree 5 crosses into the next octave of the scale: degree 9
+    EXPECT_EQ(pitchesOf(tavr::harmonyVoices(m, 5)), (std::vector<int>{56, 63}));
+    m.harmony = 6;
+    EXPECT_EQ(pitchesOf(tavr::harmonyVoices(m, 0)), (std::vector<int>{48, 50, 55}));
+    m.harmony = 7;
+    EXPECT_EQ(pitchesOf(tavr::harmonyVoices(m, 0)), (std::vector<int>{48, 53, 55}));
+}
+
+TEST(MelodyPitch, ExtremesOfAValidMelody)
+{
+    Melody low;
+    low.octave = 0;
+    EXPECT_EQ(tavr::degreePitch(low, 0), 36);
+
+    Melody high;
+    high.key = 11;
+    high.octave = 2;
+    high.scale = 10;
+    high.range = 3;
+    high.harmony = 5;
+    EXPECT_EQ(tavr::harmonyVoices(high, 14).pitches[3], 119);
+}
+
+TEST(MelodyValidity, DefaultIsValid)
+{
+    EXPECT_TRUE(tavr::isValid(Melody{}));
+}
+
+TEST(MelodyValidity, EveryBoundary)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Melody&)> change;
+        bool valid;
+    };
+    const std::vector<Case> cases{
+        {"key 11", [](Melody& m) { m.key = 11; }, true},
+        {"key 12", [](Melody& m) { m.key = 12; }, false},
+        {"key -1", [](Melody& m) { m.key = -1; }, false},
+        {"octave 2", [](Melody& m) { m.octave = 2; }, true},
+        {"octave 3", [](Melody& m) { m.octave = 3; }, false},
+        {"scale 11", [](Melody& m) { m.scale = 11; }, true},
+        {"scale 12", [](Melody& m) { m.scale = 12; }, false},
+        {"harmony 7", [](Melody& m) { m.harmony = 7; }, true},
+        {"harmony 8", [](Melody& m) { m.harmony = 8; }, false},
+        {"progression 4", [](Melody& m) { m.progression = 4; }, true},
+        {"progression 5", [](Melody& m) { m.progression = 5; }, false},
+        {"length 16", [](Melody& m) { m.length = 16; }, true},
+        {"length 64", [](Melody& m) { m.length = 64; }, true},
+        {"length 48", [](Melody& m) { m.length = 48; }, false},
+        {"length 0", [](Melody& m) { m.length = 0; }, false},
+        {"style 3", [](Melody& m) { m.style = 3; }, true},
+        {"style 4", [](Melody& m) { m.style = 4; }, false},
+        {"range 1", [](Melody& m) { m.range = 1; }, true},
+        {"range 3", [](Melody& m) { m.range = 3; }, true},
+        {"range 0", [](Melody& m) { m.range = 0; }, false},
+        {"range 4", [](Melody& m) { m.range = 4; }, false},
+        {"density 10", [](Melody& m) { m.density = 10; }, true},
+        {"density 9", [](Melody& m) { m.density = 9; }, false},
+        {"density 101", [](Melody& m) { m.density = 101; }, false},
+        {"accents 100", [](Melody& m) { m.accents = 100; }, true},
+        {"accents 101", [](Melody& m) { m.accents = 101; }, false},
+        {"accents -1", [](Melody& m) { m.accents = -1; }, false},
+        {"slides 0", [](Melody& m) { m.slides = 0; }, true},
+        {"slides 101", [](Melody& m) { m.slides = 101; }, false},
+        {"gate 10", [](Melody& m) { m.gate = 10; }, true},
+        {"gate 95", [](Melody& m) { m.gate = 95; }, true},
+        {"gate 9", [](Melody& m) { m.gate = 9; }, false},
+        {"gate 96", [](Melody& m) { m.gate = 96; }, false},
+        {"swing 60", [](Melody& m) { m.swing = 60; }, true},
+        {"swing 61", [](Melody& m) { m.swing = 61; }, false},
+        {"tempo 40", [](Melody& m) { m.tempo = 40; }, true},
+        {"tempo 240", [](Melody& m) { m.tempo = 240; }, true},
+        {"tempo 39", [](Melody& m) { m.tempo = 39; }, false},
+        {"tempo 241", [](Melody& m) { m.tempo = 241; }, false},
+        {"seed 0", [](Melody& m) { m.seed = 0; }, false},
+        {"seed max", [](Melody& m) { m.seed = 4294967295u; }, true},
+        {"live degree top", [](Melody& m) { m.steps[0].degree = 13; }, true},
+        {"live degree past top", [](Melody& m) { m.steps[0].degree = 14; }, false},
+        {"dormant degree -1", [](Melody& m) { m.steps[40].degree = -1; }, false},
+        {"dormant degree range x count", [](Melody& m) { m.steps[63].degree = 14; }, false},
+        {"pentatonic range 3 top", [](Melody& m) { m.scale = 10; m.range = 3; m.steps[5].degree = 14; }, true},
+        {"pentatonic range 3 past", [](Melody& m) { m.scale = 10; m.range = 3; m.steps[5].degree = 15; }, false},
+        {"whole tone range 1 top", [](Melody& m) { m.scale = 11; m.range = 1; m.steps[5].degree = 5; }, true},
+        {"whole tone range 1 past", [](Melody& m) { m.scale = 11; m.range = 1; m.steps[5].degree = 6; }, false},
+        {"flags are free", [](Melody& m) { m.steps[63].rest = m.steps[63].slide = m.steps[63].locked = true; }, true},
+    };
+    for (const auto& c : cases)
+    {
+        Melody m;
+        c.change(m);
+        EXPECT_EQ(tavr::isValid(m), c.valid) << c.what;
+    }
+}
+
+class StepLayout : public ::testing::Test
+{
+protected:
+    Melody m;
+    void SetUp() override { m.length = 16; }
+};
+
+TEST_F(StepLayout, SwingAndGate)
+{
+    m.swing = 40;
+    m.gate = 65;
+    const auto step0 = tavr::stepNotes(m, 0);
+    ASSERT_EQ(step0.count, 1);
+    EXPECT_DOUBLE_EQ(step0.notes[0].start, 0.0);
+    EXPECT_DOUBLE_EQ(step0.notes[0].end, 0.1625);
+    EXPECT_EQ(step0.notes[0].velocity, 88);
+    // the gate would end at 0.5125, past the next onset
+    const auto step1 = tavr::stepNotes(m, 1);
+    EXPECT_DOUBLE_EQ(step1.notes[0].start, 0.35);
+    EXPECT_DOUBLE_EQ(step1.notes[0].end, 0.5);
+}
+
+TEST_F(StepLayout, RestAndAccent)
+{
+    m.steps[2].rest = true;
+    m.steps[3].accent = true;
+    EXPECT_EQ(tavr::stepNotes(m, 2).count, 0);
+    EXPECT_EQ(tavr::stepNotes(m, 3).notes[0].velocity, 118);
+}
+
+TEST_F(StepLayout, SlideIntoAnotherPitchOverlaps)
+{
+    m.steps[0].slide = true;
+    m.steps[1].degree = 2;
+    EXPECT_DOUBLE_EQ(tavr::stepNotes(m, 0).notes[0].end, 0.2625);
+}
+
+TEST_F(StepLayout, LastLiveStepAndStepBeforeRestNeverSlide)
+{
+    m.steps[15].slide = true;
+    m.steps[15].degree = 1;
+    m.steps[16].degree = 3; // dormant: must not count as a following note
+    EXPECT_DOUBLE_EQ(tavr::stepNotes(m, 15).notes[0].end, 3.75 + 0.1625);
+
+    m.steps[4].slide = true;
+    m.steps[5].rest = true;
+    EXPECT_DOUBLE_EQ(tavr::stepNotes(m, 4).notes[0].end, 1.0 + 0.1625);
+}
+
+TEST_F(StepLayout, SlideIntoSamePitchEndsAtNextOnset)
+{
+    m.harmony = 1; // Octaves
+    m.steps[3].slide = true;
+    const auto same = tavr::stepNotes(m, 3);
+    ASSERT_EQ(same.count, 2);
+    EXPECT_DOUBLE_EQ(same.notes[0].end, 1.0);
+    EXPECT_DOUBLE_EQ(same.notes[1].end, 1.0);
+
+    m.steps[4].degree = 1;
+    const auto other = tavr::stepNotes(m, 3);
+    EXPECT_DOUBLE_EQ(other.notes[0].end, 1.0125);
+    EXPECT_DOUBLE_EQ(other.notes[1].end, 1.0125);
+}
+
+TEST_F(StepLayout, OctavesSlideIntoUpperOctaveOnlyCutsTheSharedPitch)
+{
+    m.harmony = 1;
+    m.steps[3].slide = true;
+    m.steps[4].degree = 7; // one octave up: its lower voice equals step 3's upper voice
+    const auto notes = tavr::stepNotes(m, 3);
+    EXPECT_DOUBLE_EQ(notes.notes[0].end, 1.0125);
+    EXPECT_DOUBLE_EQ(notes.notes[1].end, 1.0);
+}
+
+TEST_F(StepLayout, SameGateWithoutSlideForRepeatedPitch)
+{
+    m.gate = 95;
+    m.swing = 60; // step 1 starts at 0.4: the gate end 0.2375 stays
+    EXPECT_DOUBLE_EQ(tavr::stepNotes(m, 0).notes[0].end, 0.2375);
+    EXPECT_DOUBLE_EQ(tavr::stepNotes(m, 1).notes[0].start, 0.4);
+    EXPECT_DOUBLE_EQ(tavr::stepNotes(m, 1).notes[0].end, 0.5); // next onset cuts gate end 0.6375
+}
