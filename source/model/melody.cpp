@@ -31,8 +31,8 @@ const std::array<Voices, 8> harmonyOffsets{{
 
 bool isValid(const Melody& m)
 {
-    if (!within(m.key, 0, 11) || !within(m.octave, 0, 2) || !within(m.scale, 0, 11) || !within(m.harmony, 0, 7) ||
-        !within(m.progression, 0, 4))
+    if (!within(m.key, 0, 11) || !within(m.octave, 0, 2) || !within(m.scale, 0, 11) ||
+        !within(m.harmony, 0, 7) || !within(m.progression, 0, 4))
         return false;
     if (m.length != 16 && m.length != 32 && m.length != 64)
         return false;
@@ -64,7 +64,8 @@ Voices harmonyVoices(const Melody& m, int degree)
 {
     Voices voices = harmonyOffsets[static_cast<size_t>(m.harmony)];
     for (int v = 0; v < voices.count; ++v)
-        voices.pitches[static_cast<size_t>(v)] = degreePitch(m, degree + voices.pitches[static_cast<size_t>(v)]);
+        voices.pitches[static_cast<size_t>(v)] =
+            degreePitch(m, degree + voices.pitches[static_cast<size_t>(v)]);
     if (m.harmony == octavesMode)
         voices.pitches[1] += 12;
     return voices;
@@ -85,7 +86,8 @@ StepNotes stepNotes(const Melody& m, int n)
     const double start = stepOnset(m, n);
     const double nextOnset = stepOnset(m, n + 1);
     const bool nextSounds = n + 1 < m.length && !m.steps[static_cast<size_t>(n + 1)].rest;
-    const double end = (step.slide && nextSounds) ? nextOnset + 0.0125 : std::min(nextOnset, start + 0.0025 * m.gate);
+    const double end =
+        (step.slide && nextSounds) ? nextOnset + 0.0125 : std::min(nextOnset, start + 0.0025 * m.gate);
 
     const Voices voices = harmonyVoices(m, step.degree);
     Voices next;

@@ -50,9 +50,9 @@ struct Melody
     bool operator==(const Melody& o) const
     {
         return key == o.key && octave == o.octave && scale == o.scale && harmony == o.harmony &&
-               progression == o.progression && length == o.length && style == o.style &&
-               range == o.range && density == o.density && accents == o.accents && slides == o.slides &&
-               gate == o.gate && swing == o.swing && tempo == o.tempo && seed == o.seed && steps == o.steps;
+               progression == o.progression && length == o.length && style == o.style && range == o.range &&
+               density == o.density && accents == o.accents && slides == o.slides && gate == o.gate &&
+               swing == o.swing && tempo == o.tempo && seed == o.seed && steps == o.steps;
     }
     bool operator!=(const Melody& o) const { return !(*this == o); }
 };

@@ -16,11 +16,20 @@ struct IntField
 };
 
 const IntField intFields[] = {
-    {"key", &Melody::key},         {"octave", &Melody::octave},   {"scale", &Melody::scale},
-    {"harmony", &Melody::harmony}, {"progression", &Melody::progression},
-    {"length", &Melody::length},   {"style", &Melody::style},     {"range", &Melody::range},
-    {"density", &Melody::density}, {"accents", &Melody::accents}, {"slides", &Melody::slides},
-    {"gate", &Melody::gate},       {"swing", &Melody::swing},     {"tempo", &Melody::tempo},
+    {"key", &Melody::key},
+    {"octave", &Melody::octave},
+    {"scale", &Melody::scale},
+    {"harmony", &Melody::harmony},
+    {"progression", &Melody::progression},
+    {"length", &Melody::length},
+    {"style", &Melody::style},
+    {"range", &Melody::range},
+    {"density", &Melody::density},
+    {"accents", &Melody::accents},
+    {"slides", &Melody::slides},
+    {"gate", &Melody::gate},
+    {"swing", &Melody::swing},
+    {"tempo", &Melody::tempo},
 };
 
 struct FlagField

@@ -18,8 +18,9 @@ const std::array<Scale, 12> melodyScales{{
     {"Whole tone", {0, 2, 4, 6, 8, 10, 0, 0}, 6},
 }};
 
-const std::array<const char*, 8> harmonyNames{"Mono acid",       "Octaves",           "Scale thirds", "Scale fifths",
-                                              "Diatonic triads", "Diatonic sevenths", "Sus 2",        "Sus 4"};
+const std::array<const char*, 8> harmonyNames{
+    "Mono acid",       "Octaves",           "Scale thirds", "Scale fifths",
+    "Diatonic triads", "Diatonic sevenths", "Sus 2",        "Sus 4"};
 
 const std::array<const char*, 5> progressionNames{"Root pedal", "i - VI - III - VII", "i - iv - v - i",
                                                   "i - VII - VI - VII", "i - II - v - i"};

@@ -188,7 +188,8 @@ TEST(Compose, IsDeterministicAndLeavesSettingsAndDormantStepsAlone)
     {
         Melody m = randomMelody(r);
         for (int i = m.length; i < 64; ++i)
-            m.steps[static_cast<size_t>(i)] = {static_cast<int>(i % 5), i % 2 == 0, true, i % 3 == 0, i % 4 == 0};
+            m.steps[static_cast<size_t>(i)] = {static_cast<int>(i % 5), i % 2 == 0, true, i % 3 == 0,
+                                               i % 4 == 0};
         const uint32_t state = tavr::nextRandom(r) | 1u;
         const bool variation = trial % 2 == 1;
 

@@ -119,11 +119,40 @@ TEST(MelodyValidity, EveryBoundary)
         {"live degree past top", [](Melody& m) { m.steps[0].degree = 14; }, false},
         {"dormant degree -1", [](Melody& m) { m.steps[40].degree = -1; }, false},
         {"dormant degree range x count", [](Melody& m) { m.steps[63].degree = 14; }, false},
-        {"pentatonic range 3 top", [](Melody& m) { m.scale = 10; m.range = 3; m.steps[5].degree = 14; }, true},
-        {"pentatonic range 3 past", [](Melody& m) { m.scale = 10; m.range = 3; m.steps[5].degree = 15; }, false},
-        {"whole tone range 1 top", [](Melody& m) { m.scale = 11; m.range = 1; m.steps[5].degree = 5; }, true},
-        {"whole tone range 1 past", [](Melody& m) { m.scale = 11; m.range = 1; m.steps[5].degree = 6; }, false},
-        {"flags are free", [](Melody& m) { m.steps[63].rest = m.steps[63].slide = m.steps[63].locked = true; }, true},
+        {"pentatonic range 3 top",
+         [](Melody& m)
+         {
+             m.scale = 10;
+             m.range = 3;
+             m.steps[5].degree = 14;
+         },
+         true},
+        {"pentatonic range 3 past",
+         [](Melody& m)
+         {
+             m.scale = 10;
+             m.range = 3;
+             m.steps[5].degree = 15;
+         },
+         false},
+        {"whole tone range 1 top",
+         [](Melody& m)
+         {
+             m.scale = 11;
+             m.range = 1;
+             m.steps[5].degree = 5;
+         },
+         true},
+        {"whole tone range 1 past",
+         [](Melody& m)
+         {
+             m.scale = 11;
+             m.range = 1;
+             m.steps[5].degree = 6;
+         },
+         false},
+        {"flags are free",
+         [](Melody& m) { m.steps[63].rest = m.steps[63].slide = m.steps[63].locked = true; }, true},
     };
     for (const auto& c : cases)
     {
@@ -135,7 +164,7 @@ TEST(MelodyValidity, EveryBoundary)
 
 class StepLayout : public ::testing::Test
 {
-protected:
+  protected:
     Melody m;
     void SetUp() override { m.length = 16; }
 };

@@ -1,0 +1,209 @@
+#include "model/compose.h"
+#include "model/melody_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using tavr::Melody;
+
+namespace
+{
+Melody sample()
+{
+    Melody m;
+    m.scale = 9;
+    m.style = 1;
+    m.length = 16;
+    m.seed = 4294967295u;
+    tavr::composeSteps(m, 7, false);
+    m.steps[20] = {13, true, false, true, true}; // dormant steps are stored too
+    return m;
+}
+
+juce::ValueTree throughXml(const juce::ValueTree& tree)
+{
+    return juce::ValueTree::fromXml(tree.toXmlString());
+}
+} // namespace
+
+TEST(MelodyTree, ShapeAndOrderOfWrittenTree)
+{
+    const auto tree = tavr::melodyTree(sample());
+    EXPECT_EQ(tree.getType().toString(), "MELODY");
+    ASSERT_EQ(tree.getNumProperties(), 16);
+    const char* order[] = {"version",     "seed",   "key",   "octave", "scale",   "harmony",
+                           "progression", "length", "style", "range",  "density", "accents",
+                           "slides",      "gate",   "swing", "tempo"};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(tree.getPropertyName(i).toString(), order[i]);
+    EXPECT_EQ(tree["seed"].toString(), "4294967295");
+    ASSERT_EQ(tree.getNumChildren(), 64);
+    const auto step = tree.getChild(20);
+    EXPECT_EQ(step.getType().toString(), "STEP");
+    const char* stepOrder[] = {"degree", "rest", "accent", "slide", "locked"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(step.getPropertyName(i).toString(), stepOrder[i]);
+    const auto xml = tree.createXml();
+    EXPECT_EQ(xml->getChildElement(20)->getStringAttribute("rest"), "1");
+    EXPECT_EQ(xml->getChildElement(20)->getStringAttribute("accent"), "0");
+}
+
+TEST(MelodyTree, RandomMelodiesRoundTripThroughXml)
+{
+    uint32_t r = 2024;
+    for (int trial = 0; trial < 300; ++trial)
+    {
+        Melody m;
+        m.key = static_cast<int>(tavr::nextRandom(r) % 12);
+        m.octave = static_cast<int>(tavr::nextRandom(r) % 3);
+        m.scale = static_cast<int>(tavr::nextRandom(r) % 12);
+        m.harmony = static_cast<int>(tavr::nextRandom(r) % 8);
+        m.progression = static_cast<int>(tavr::nextRandom(r) % 5);
+        m.length = 16 << (tavr::nextRandom(r) % 3);
+        m.style = static_cast<int>(tavr::nextRandom(r) % 4);
+        m.range = 1 + static_cast<int>(tavr::nextRandom(r) % 3);
+        m.density = 10 + static_cast<int>(tavr::nextRandom(r) % 91);
+        m.accents = static_cast<int>(tavr::nextRandom(r) % 101);
+        m.slides = static_cast<int>(tavr::nextRandom(r) % 101);
+        m.gate = 10 + static_cast<int>(tavr::nextRandom(r) % 86);
+        m.swing = static_cast<int>(tavr::nextRandom(r) % 61);
+        m.tempo = 40 + static_cast<int>(tavr::nextRandom(r) % 201);
+        m.seed = tavr::nextRandom(r) | 1u;
+        for (auto& s : m.steps) // every step, dormant ones included
+        {
+            const uint32_t bits = tavr::nextRandom(r);
+            s = {static_cast<int>(bits % static_cast<uint32_t>(tavr::degreeCount(m))), (bits & 16) != 0,
+                 (bits & 32) != 0, (bits & 64) != 0, (bits & 128) != 0};
+        }
+        ASSERT_TRUE(tavr::isValid(m));
+
+        Melody direct;
+        ASSERT_TRUE(tavr::readMelody(tavr::melodyTree(m), direct));
+        EXPECT_EQ(direct, m);
+        Melody viaXml;
+        ASSERT_TRUE(tavr::readMelody(throughXml(tavr::melodyTree(m)), viaXml));
+        EXPECT_EQ(viaXml, m);
+    }
+}
+
+TEST(MelodyTree, StrictReaderRefusesMalformedFormsAndLeavesTargetAlone)
+{
+    using Damage = std::function<void(juce::ValueTree&)>;
+    const auto setText = [](const char* name, const char* text)
+    { return Damage([=](juce::ValueTree& t) { t.setProperty(name, juce::String(text), nullptr); }); };
+    const auto setStepText = [](int step, const char* name, const char* text)
+    {
+        return Damage([=](juce::ValueTree& t)
+                      { t.getChild(step).setProperty(name, juce::String(text), nullptr); });
+    };
+    struct Case
+    {
+        const char* what;
+        Damage damage;
+    };
+    const std::vector<Case> cases{
+        {"wrong type",
+         [](juce::ValueTree& t)
+         {
+             juce::ValueTree other("PHRASE");
+             other.copyPropertiesAndChildrenFrom(t, nullptr);
+             t = other;
+         }},
+        {"63 children", [](juce::ValueTree& t) { t.removeChild(63, nullptr); }},
+        {"65 children", [](juce::ValueTree& t) { t.appendChild(t.getChild(0).createCopy(), nullptr); }},
+        {"17th property", setText("extra", "1")},
+        {"missing property", [](juce::ValueTree& t) { t.removeProperty("swing", nullptr); }},
+        {"version 2", setText("version", "2")},
+        {"version missing",
+         [](juce::ValueTree& t)
+         {
+             t.removeProperty("version", nullptr);
+             t.setProperty("x", 1, nullptr);
+         }},
+        {"tempo 145.0", setText("tempo", "145.0")},
+        {"tempo 0145", setText("tempo", "0145")},
+        {"tempo +145", setText("tempo", "+145")},
+        {"tempo 1e2", setText("tempo", "1e2")},
+        {"tempo leading blank", setText("tempo", " 145")},
+        {"tempo empty", setText("tempo", "")},
+        {"key -0", setText("key", "-0")},
+        {"key 12 is out of range", setText("key", "12")},
+        {"key beyond int32", setText("key", "4294967296")},
+        {"seed 0", setText("seed", "0")},
+        {"seed 4294967296", setText("seed", "4294967296")},
+        {"seed -1", setText("seed", "-1")},
+        {"seed 01", setText("seed", "01")},
+        {"rest true", setStepText(3, "rest", "true")},
+        {"locked 2", setStepText(3, "locked", "2")},
+        {"slide empty", setStepText(3, "slide", "")},
+        {"degree 1.0", setStepText(3, "degree", "1.0")},
+        {"dormant degree out of range", setStepText(50, "degree", "14")},
+        {"dormant degree -1", setStepText(50, "degree", "-1")},
+        {"step sixth property", setStepText(9, "velocity", "1")},
+        {"step missing flag",
+         [](juce::ValueTree& t)
+         {
+             t.getChild(9).removeProperty("accent", nullptr);
+             t.getChild(9).setProperty("x", "0", nullptr);
+         }},
+        {"step child",
+         [](juce::ValueTree& t) { t.getChild(9).appendChild(juce::ValueTree("STEP"), nullptr); }},
+        {"child of another type",
+         [](juce::ValueTree& t)
+         {
+             auto c = t.getChild(5).createCopy();
+             juce::ValueTree other("NOTE");
+             other.copyPropertiesFrom(c, nullptr);
+             t.removeChild(5, nullptr);
+             t.addChild(other, 5, nullptr);
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::ValueTree tree = tavr::melodyTree(sample());
+        c.damage(tree);
+        const Melody before = tavr::Melody{};
+        Melody target = before;
+        EXPECT_FALSE(tavr::readMelody(tree, target)) << c.what;
+        EXPECT_FALSE(tavr::readMelody(throughXml(tree), target)) << c.what << " (through XML)";
+        EXPECT_EQ(target, before) << c.what;
+    }
+}
+
+TEST(MelodyTree, AcceptedTextForms)
+{
+    const Melody m = sample();
+    auto tree = tavr::melodyTree(m);
+    tree.setProperty("version", juce::String("1"), nullptr);
+    tree.setProperty("tempo", juce::String("145"), nullptr);
+    Melody target;
+    EXPECT_TRUE(tavr::readMelody(tree, target));
+    EXPECT_EQ(target, m);
+}
+
+TEST(MelodyTree, SeedZeroIsWrittenButRefused)
+{
+    Melody m = sample();
+    m.seed = 0;
+    const auto tree = tavr::melodyTree(m);
+    EXPECT_EQ(tree["seed"].toString(), "0");
+    Melody target;
+    EXPECT_FALSE(tavr::readMelody(tree, target));
+}
+
+TEST(MelodyTree, PropertyOrderDoesNotMatterForReading)
+{
+    const Melody m = sample();
+    const auto tree = tavr::melodyTree(m);
+    juce::ValueTree shuffled("MELODY");
+    for (int i = tree.getNumProperties() - 1; i >= 0; --i)
+        shuffled.setProperty(tree.getPropertyName(i), tree[tree.getPropertyName(i)], nullptr);
+    for (int i = 0; i < tree.getNumChildren(); ++i)
+        shuffled.appendChild(tree.getChild(i).createCopy(), nullptr);
+    Melody target;
+    EXPECT_TRUE(tavr::readMelody(shuffled, target));
+    EXPECT_EQ(target, m);
+}
