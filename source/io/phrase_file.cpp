@@ -1,0 +1,44 @@
+#include "io/phrase_file.h"
+
+#include "io/safe_write.h"
+#include "model/melody_tree.h"
+
+namespace tavr
+{
+
+bool writePhrase(const Melody& melody, juce::OutputStream& out)
+{
+    const std::unique_ptr<juce::XmlElement> xml = melodyTree(melody).createXml();
+    if (xml == nullptr)
+        return false;
+    xml->writeTo(out, {});
+    return true; // the stream's own status tells a failed write
+}
+
+bool savePhraseFile(const Melody& melody, const juce::File& target)
+{
+    return replaceFileSafely(target, [&melody](juce::OutputStream& out) { return writePhrase(melody, out); });
+}
+
+bool loadPhraseFile(const juce::File& file, Melody& melody)
+{
+    // Read through one bounded stream, so a file that grows meanwhile is still refused.
+    juce::FileInputStream in(file);
+    if (!in.openedOk() || in.getTotalLength() > maxPhraseFileBytes)
+        return false;
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock(bytes, maxPhraseFileBytes + 1);
+    if (static_cast<juce::int64>(bytes.getSize()) > maxPhraseFileBytes)
+        return false;
+    const std::unique_ptr<juce::XmlElement> xml = juce::XmlDocument::parse(
+        juce::String::createStringFromData(bytes.getData(), static_cast<int>(bytes.getSize())));
+    if (xml == nullptr)
+        return false;
+    Melody scratch;
+    if (!readMelody(juce::ValueTree::fromXml(*xml), scratch) || !isValid(scratch))
+        return false;
+    melody = scratch;
+    return true;
+}
+
+} // namespace tavr

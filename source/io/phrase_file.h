@@ -1,0 +1,24 @@
+#pragma once
+
+#include "model/melody.h"
+
+#include <juce_core/juce_core.h>
+
+namespace tavr
+{
+
+// Largest phrase file that is read at all; anything bigger is refused unread.
+constexpr juce::int64 maxPhraseFileBytes = 65536;
+
+// The phrase as an XML document: a UTF-8 declaration and the "MELODY" element. Writes whatever
+// it is given; true when the stream took all of it.
+bool writePhrase(const Melody& melody, juce::OutputStream& out);
+
+// Writes the phrase to exactly this file, replacing it only with a completely written one.
+bool savePhraseFile(const Melody& melody, const juce::File& target);
+
+// Strict reader: at most maxPhraseFileBytes, well-formed XML, an exact melody tree, a valid
+// melody. On false the target is exactly as before.
+bool loadPhraseFile(const juce::File& file, Melody& melody);
+
+} // namespace tavr

@@ -1,0 +1,411 @@
+#include "io/midi_export.h"
+#include "io/phrase_file.h"
+#include "model/compose.h"
+#include "model/tables.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+using tavr::Melody;
+
+namespace
+{
+struct Outcome
+{
+    int status = -1;
+    std::string output; // stdout and stderr together
+};
+
+Outcome runProgram(const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+    Outcome run;
+    if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return run;
+    run.output = process.readAllProcessOutput().toStdString();
+    if (process.waitForProcessToFinish(20000))
+        run.status = static_cast<int>(process.getExitCode());
+    return run;
+}
+
+Outcome compose(const std::vector<std::string>& args)
+{
+    juce::StringArray command{VELTO_COMPOSE_PATH};
+    for (const auto& a : args)
+        command.add(a);
+    return runProgram(command);
+}
+
+struct Note
+{
+    int tick, pitch, velocity;
+    bool operator<(const Note& o) const
+    {
+        return std::tie(tick, pitch, velocity) < std::tie(o.tick, o.pitch, o.velocity);
+    }
+    bool operator==(const Note& o) const
+    {
+        return tick == o.tick && pitch == o.pitch && velocity == o.velocity;
+    }
+};
+
+// What mido sees in a MIDI file.
+struct MidoView
+{
+    int type = -1, tracks = -1, ticksPerBeat = -1, tempo = -1, end = -1;
+    std::vector<Note> notes; // velocity 0 for a note-off
+    bool allOnChannelOne = true;
+};
+
+MidoView readWithMido(const juce::File& file)
+{
+    const juce::String script = juce::String(std::getenv("VELTO_SOURCE_DIR")) + "/tests/tools/midi_notes.py";
+    const Outcome run = runProgram({"/usr/bin/python3", script, file.getFullPathName()});
+    MidoView view;
+    EXPECT_EQ(run.status, 0) << run.output;
+    const juce::var json = juce::JSON::parse(juce::String(run.output));
+    view.type = json["type"];
+    view.tracks = json["tracks"];
+    view.ticksPerBeat = json["ticksPerBeat"];
+    view.tempo = json["tempo"];
+    view.end = json["end"];
+    if (const auto* notes = json["notes"].getArray())
+        for (const auto& n : *notes)
+        {
+            view.notes.push_back({n[0], n[1], n[2]});
+            view.allOnChannelOne = view.allOnChannelOne && static_cast<int>(n[3]) == 0;
+        }
+    std::sort(view.notes.begin(), view.notes.end());
+    return view;
+}
+
+// The notes the phrase must sound, from the shared step layout.
+std::vector<Note> expectedNotes(const Melody& m)
+{
+    std::vector<Note> out;
+    for (int n = 0; n < m.length; ++n)
+        for (const auto& note : tavr::stepNotes(m, n))
+        {
+            out.push_back({static_cast<int>(std::lround(note.start * 960)), note.pitch, note.velocity});
+            out.push_back({static_cast<int>(std::lround(note.end * 960)), note.pitch, 0});
+        }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void expectMidiOf(const juce::File& file, const Melody& m)
+{
+    const MidoView view = readWithMido(file);
+    EXPECT_EQ(view.type, 0);
+    EXPECT_EQ(view.tracks, 1);
+    EXPECT_EQ(view.ticksPerBeat, 960);
+    EXPECT_EQ(view.tempo, 60000000 / m.tempo);
+    EXPECT_EQ(view.end, 240 * m.length);
+    EXPECT_TRUE(view.allOnChannelOne);
+    EXPECT_FALSE(view.notes.empty());
+    EXPECT_EQ(view.notes, expectedNotes(m));
+}
+
+Melody readPhrase(const juce::File& file)
+{
+    Melody m;
+    m.seed = 0; // never valid: stays so if the reader refuses the file
+    EXPECT_TRUE(tavr::loadPhraseFile(file, m)) << file.getFullPathName();
+    return m;
+}
+
+Melody composed(Melody settings, uint32_t seed)
+{
+    settings.seed = seed;
+    tavr::composeSteps(settings, seed, false);
+    return settings;
+}
+
+Melody openingSettings()
+{
+    Melody m;
+    m.scale = 9;
+    m.style = 1;
+    return m;
+}
+
+class ComposeCli : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        dir = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                  .getNonexistentChildFile("velto-compose-test", "");
+        ASSERT_TRUE(dir.createDirectory());
+    }
+    void TearDown() override { dir.deleteRecursively(); }
+
+    std::string path(const char* name) const
+    {
+        return dir.getChildFile(name).getFullPathName().toStdString();
+    }
+
+    juce::StringArray listing() const
+    {
+        juce::StringArray names;
+        for (const auto& f : dir.findChildFiles(juce::File::findFilesAndDirectories, true))
+            names.add(f.getRelativePathFrom(dir));
+        names.sort(false);
+        return names;
+    }
+
+    juce::File dir;
+};
+} // namespace
+
+TEST_F(ComposeCli, StartingPointSettingsAndSeedGiveThePhraseOfTheModel)
+{
+    const Outcome run = compose({"--start", "Uplifting trance", "--key", "F#", "--octave=2", "--length", "64",
+                                 "--harmony", "Diatonic triads", "--swing", "20", "--tempo", "138", "--seed",
+                                 "77", "--mid", path("lead"), "--velto", path("lead.velto")});
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    Melody settings = openingSettings();
+    tavr::applyStartingPointSettings(settings, 3);
+    settings.key = 6;
+    settings.octave = 2;
+    settings.length = 64;
+    settings.harmony = 4;
+    settings.swing = 20;
+    settings.tempo = 138;
+    const Melody expected = composed(settings, 77);
+
+    EXPECT_EQ(readPhrase(dir.getChildFile("lead.velto")), expected);
+    expectMidiOf(dir.getChildFile("lead.mid"), expected);
+
+    // The phrase file is an XML document declaring UTF-8, with the melody element as its root.
+    const juce::String text = dir.getChildFile("lead.velto").loadFileAsString();
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << text.substring(0, 60);
+    EXPECT_EQ(juce::XmlDocument::parse(text)->getTagName(), "MELODY");
+
+    // Both written paths are reported.
+    EXPECT_NE(run.output.find(path("lead.mid")), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(path("lead.velto")), std::string::npos) << run.output;
+}
+
+TEST_F(ComposeCli, WithoutOptionsItComposesTheInstrumentsOpeningPhrase)
+{
+    const Outcome run = compose({"--velto", path("first")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Melody phrase = readPhrase(dir.getChildFile("first.velto"));
+    EXPECT_EQ(phrase, composed(openingSettings(), 1));
+    EXPECT_EQ(phrase.scale, 9);
+    EXPECT_EQ(phrase.seed, 1u);
+}
+
+TEST_F(ComposeCli, CountWritesPhrasesFromConsecutiveSeedsAcrossTheWrap)
+{
+    const Outcome run = compose({"--style", "Psy scatter", "--seed", "4294967294", "--count", "3", "--mid",
+                                 path("idea.mid"), "--velto", path("idea")});
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    Melody settings = openingSettings();
+    settings.style = 2;
+    const std::array<uint32_t, 3> seeds{4294967294u, 4294967295u, 1u};
+    std::vector<Melody> phrases;
+    for (const uint32_t seed : seeds)
+    {
+        const juce::String name = "idea-" + juce::String(seed);
+        SCOPED_TRACE(name);
+        const Melody expected = composed(settings, seed);
+        const Melody phrase = readPhrase(dir.getChildFile(name + ".velto"));
+        EXPECT_EQ(phrase, expected);
+        expectMidiOf(dir.getChildFile(name + ".mid"), expected);
+        phrases.push_back(phrase);
+    }
+    EXPECT_NE(phrases[0].steps, phrases[1].steps);
+    EXPECT_NE(phrases[1].steps, phrases[2].steps);
+    EXPECT_EQ(listing().size(), 6);
+}
+
+TEST_F(ComposeCli, PhraseFileInputIsConvertedOrRecomposedAroundItsLockedSteps)
+{
+    Melody mine = composed(openingSettings(), 9);
+    mine.harmony = 1;
+    mine.steps[3] = {12, false, true, true, true}; // locked, slides
+    mine.steps[4] = {2, false, false, false, true};
+    mine.steps[40].degree = 13; // dormant steps travel along
+    ASSERT_TRUE(tavr::savePhraseFile(mine, dir.getChildFile("mine.velto")));
+
+    // Converted: steps and seed kept, the tempo given written into both files.
+    Outcome run = compose({"--in", path("mine.velto"), "--tempo", "172", "--mid", path("mine.mid"), "--velto",
+                           path("copy.velto")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    Melody converted = mine;
+    converted.tempo = 172;
+    EXPECT_EQ(readPhrase(dir.getChildFile("copy.velto")), converted);
+    expectMidiOf(dir.getChildFile("mine.mid"), converted);
+
+    // Recomposed from a new seed: the locked steps and the dormant ones stay.
+    run = compose({"--in", path("mine.velto"), "--seed", "500", "--velto", path("new.velto")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Melody recomposed = readPhrase(dir.getChildFile("new.velto"));
+    EXPECT_EQ(recomposed, composed(mine, 500));
+    EXPECT_EQ(recomposed.steps[3], mine.steps[3]);
+    EXPECT_EQ(recomposed.steps[4], mine.steps[4]);
+    EXPECT_EQ(recomposed.steps[40], mine.steps[40]);
+    EXPECT_NE(recomposed.steps, mine.steps);
+}
+
+TEST_F(ComposeCli, BadValuesExitWithStatusTwoNameTheOptionAndWriteNothing)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string mentions; // the option and its valid values
+    };
+    const std::vector<Case> cases{
+        {{"--scale", "12"}, "--scale: \"12\" is not valid; expected 0..11"},
+        {{"--scale", "Blues"}, "--scale"},
+        {{"--key", "H"}, "--key: \"H\" is not valid; expected 0..11"},
+        {{"--octave", "3"}, "0..2"},
+        {{"--harmony", "-1"}, "0..7"},
+        {{"--progression", "5"}, "0..4"},
+        {{"--length", "48"}, "--length: \"48\" is not valid; expected 16, 32 or 64"},
+        {{"--style", "4"}, "0..3"},
+        {{"--range", "0"}, "1..3"},
+        {{"--density", "9"}, "--density: \"9\" is not valid; expected 10..100"},
+        {{"--accents", "101"}, "0..100"},
+        {{"--slides", "50%"}, "0..100"},
+        {{"--gate", "96"}, "10..95"},
+        {{"--swing", "61"}, "0..60"},
+        {{"--tempo", "39"}, "40..240"},
+        {{"--tempo", "145.0"}, "40..240"},
+        {{"--tempo", "+145"}, "40..240"},
+        {{"--seed", "0"}, "--seed: \"0\" is not valid; expected 1..4294967295"},
+        {{"--seed", "4294967296"}, "1..4294967295"},
+        {{"--seed", "-1"}, "1..4294967295"},
+        {{"--count", "0"}, "--count: \"0\" is not valid; expected 1..1000"},
+        {{"--count", "1001"}, "1..1000"},
+        {{"--start", "5"}, "--start: \"5\" is not valid; expected 1..4"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--colour", "red"}, "unknown option \"--colour\""},
+        {{"--mid", "out.txt"}, "--mid: \"out.txt\" is not valid; expected a file name ending in .mid"},
+        {{"--velto", "out.mid"}, "--velto"},
+    };
+    // A good value before and after the bad one: nothing at all may be written.
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> args{"--mid", path("a.mid"), "--seed", "3"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--velto", path("a.velto")});
+        const Outcome run = compose(args);
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find(c.mentions), std::string::npos) << run.output;
+        EXPECT_TRUE(listing().isEmpty()) << listing().joinIntoString(", ");
+    }
+
+    const Outcome none = compose({"--seed", "3"});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.output.find("--mid FILE and/or --velto FILE"), std::string::npos) << none.output;
+}
+
+TEST_F(ComposeCli, UnreadableOrUnfittingPhraseInputWritesNothingAndKeepsExistingFiles)
+{
+    const juce::File existing = dir.getChildFile("out.mid");
+    ASSERT_TRUE(existing.replaceWithText("keep me"));
+
+    Melody wide = composed(openingSettings(), 4);
+    wide.range = 3;
+    wide.steps[5].degree = 20;
+    ASSERT_TRUE(tavr::savePhraseFile(wide, dir.getChildFile("wide.velto")));
+
+    const juce::File big = dir.getChildFile("big.velto");
+    juce::String plain;
+    {
+        juce::MemoryOutputStream out;
+        ASSERT_TRUE(tavr::writePhrase(composed(openingSettings(), 4), out));
+        plain = out.toString();
+        const juce::String text = plain.replace(
+            "<MELODY",
+            juce::String::repeatedString(" ", 65537 - static_cast<int>(plain.length())) + "<MELODY");
+        ASSERT_TRUE(big.replaceWithText(text, false, false, nullptr));
+        ASSERT_EQ(big.getSize(), 65537);
+    }
+    ASSERT_TRUE(dir.getChildFile("broken.velto").replaceWithText("<MELODY version=\"1\""));
+
+    struct Case
+    {
+        std::vector<std::string> args;
+        int status;
+        std::string mentions;
+    };
+    const std::vector<Case> cases{
+        {{"--in", path("missing.velto")}, 1, "--in: cannot read"},
+        {{"--in", path("broken.velto")}, 1, "--in: cannot read"},
+        {{"--in", path("big.velto")}, 1, "larger than 65536 bytes"},
+        {{"--in", path("wide.velto"), "--range", "2"},
+         2,
+         "do not fit the --scale or --range given; add --seed"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.args[1]);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--mid", path("out.mid"), "--velto", path("out.velto")});
+        const Outcome run = compose(args);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_NE(run.output.find(c.mentions), std::string::npos) << run.output;
+        EXPECT_EQ(existing.loadFileAsString(), "keep me");
+        EXPECT_FALSE(dir.getChildFile("out.velto").exists());
+    }
+
+    // The same phrase without the padding is read: the limit is by size alone.
+    ASSERT_TRUE(big.replaceWithText(plain, false, false, nullptr));
+    EXPECT_EQ(compose({"--in", path("big.velto"), "--velto", path("out.velto")}).status, 0);
+}
+
+TEST_F(ComposeCli, HelpListsEveryOptionWithItsValidValues)
+{
+    const Outcome run = compose({"--help"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> expected{"--in FILE",
+                                            "--start ID",
+                                            "--seed N",
+                                            "1..4294967295",
+                                            "--count N",
+                                            "1..1000",
+                                            "--key 0..11",
+                                            "--octave 0..2",
+                                            "--scale 0..11",
+                                            "--harmony 0..7",
+                                            "--progression 0..4",
+                                            "--length 16, 32 or 64",
+                                            "--style 0..3",
+                                            "--range 1..3",
+                                            "--density 10..100",
+                                            "--accents 0..100",
+                                            "--slides 0..100",
+                                            "--gate 10..95",
+                                            "--swing 0..60",
+                                            "--tempo 40..240",
+                                            "--mid FILE",
+                                            "--velto FILE",
+                                            "--help",
+                                            "Exit status"};
+    for (const auto& text : expected)
+        EXPECT_NE(run.output.find(text), std::string::npos) << text;
+    for (const auto& scale : tavr::melodyScales)
+        EXPECT_NE(run.output.find(scale.name), std::string::npos) << scale.name;
+    for (const auto* name : tavr::harmonyNames)
+        EXPECT_NE(run.output.find(name), std::string::npos) << name;
+    for (const auto* name : tavr::progressionNames)
+        EXPECT_NE(run.output.find(name), std::string::npos) << name;
+    for (const auto* name : tavr::styleNames)
+        EXPECT_NE(run.output.find(name), std::string::npos) << name;
+    for (const auto& p : tavr::startingPoints)
+        EXPECT_NE(run.output.find(p.name), std::string::npos) << p.name;
+    EXPECT_TRUE(listing().isEmpty());
+}

@@ -1,0 +1,144 @@
+// velto-compose: composes phrases from the command line with the instrument's own model code.
+
+#include "compose_options.h"
+
+#include "io/midi_export.h"
+#include "io/phrase_file.h"
+#include "model/compose.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <iostream>
+#include <memory>
+
+namespace
+{
+using tavr::Melody;
+
+// The settings a fresh instrument opens with.
+Melody openingSettings()
+{
+    Melody m;
+    m.scale = 9;
+    m.style = 1;
+    m.seed = 1;
+    return m;
+}
+
+// The name of phrase number `index` of a run: as given for a single phrase, else with its seed.
+juce::File targetFile(const std::string& name, int count, uint32_t seed)
+{
+    const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(name));
+    if (count == 1)
+        return file;
+    return file.getSiblingFile(file.getFileNameWithoutExtension() + "-" + juce::String(seed) +
+                               file.getFileExtension());
+}
+
+bool midiBytes(const Melody& melody, juce::MemoryBlock& bytes)
+{
+    if (!tavr::isValid(melody))
+        return false;
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote(tavr::midiTicksPerBeat);
+    file.addTrack(tavr::melodySequence(melody));
+    juce::MemoryOutputStream out(bytes, false);
+    return file.writeTo(out, 0);
+}
+
+bool phraseBytes(const Melody& melody, juce::MemoryBlock& bytes)
+{
+    juce::MemoryOutputStream out(bytes, false);
+    return tavr::writePhrase(melody, out);
+}
+
+struct Output
+{
+    juce::File target;
+    juce::MemoryBlock bytes;
+};
+
+int fail(int status, const std::string& message)
+{
+    std::cerr << "velto-compose: " << message << "\n";
+    return status;
+}
+
+int run(const std::vector<std::string>& args)
+{
+    velto::ComposeRequest request;
+    std::string error;
+    if (!velto::parseComposeArguments(args, request, error))
+        return fail(2, error);
+    if (request.help)
+    {
+        std::cout << velto::composeUsage();
+        return 0;
+    }
+
+    Melody base = openingSettings();
+    if (!request.inFile.empty())
+    {
+        const juce::File in =
+            juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(request.inFile));
+        if (!tavr::loadPhraseFile(in, base))
+            return fail(1, "--in: cannot read \"" + request.inFile +
+                               "\": missing, larger than 65536 bytes or not a valid phrase file");
+    }
+    if (request.startingPoint != 0)
+        tavr::applyStartingPointSettings(base, request.startingPoint);
+    for (const auto& s : request.settings)
+        base.*(s.field) = s.value;
+
+    // Every phrase and every file's bytes are made before the first file is touched.
+    std::vector<Output> outputs;
+    uint32_t seed = request.seed.value_or(base.seed);
+    for (int n = 0; n < request.count; ++n, seed = tavr::nextSeed(seed))
+    {
+        Melody melody = base;
+        if (request.composes())
+        {
+            melody.seed = seed;
+            tavr::composeSteps(melody, seed, false);
+        }
+        if (!tavr::isValid(melody))
+            return fail(2, "the " + std::string(request.composes() ? "locked steps" : "steps") + " of \"" +
+                               request.inFile + "\" do not fit the --scale or --range given" +
+                               (request.composes() ? "" : "; add --seed to compose new steps"));
+        if (!request.midFile.empty())
+        {
+            outputs.push_back({targetFile(request.midFile, request.count, melody.seed), {}});
+            if (!midiBytes(melody, outputs.back().bytes))
+                return fail(1, "cannot build the MIDI file");
+        }
+        if (!request.veltoFile.empty())
+        {
+            outputs.push_back({targetFile(request.veltoFile, request.count, melody.seed), {}});
+            if (!phraseBytes(melody, outputs.back().bytes))
+                return fail(1, "cannot build the phrase file");
+        }
+    }
+
+    // Written beside their targets first; the targets are replaced only when all were written.
+    std::vector<std::unique_ptr<juce::TemporaryFile>> temps;
+    for (const auto& o : outputs)
+    {
+        temps.push_back(std::make_unique<juce::TemporaryFile>(o.target));
+        if (!temps.back()->getFile().replaceWithData(o.bytes.getData(), o.bytes.getSize()))
+            return fail(1, "cannot write \"" + o.target.getFullPathName().toStdString() + "\"");
+    }
+    for (size_t i = 0; i < outputs.size(); ++i)
+    {
+        if (!temps[i]->overwriteTargetFileWithTemporary())
+            return fail(1, "cannot replace \"" + outputs[i].target.getFullPathName().toStdString() + "\"");
+        std::cout << outputs[i].target.getFullPathName() << "\n";
+    }
+    return 0;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return run(args);
+}
