@@ -11,7 +11,9 @@ bool replaceFileSafely(const juce::File& target, const std::function<bool(juce::
         if (stream == nullptr || stream->failedToOpen() || !write(*stream))
             return false;
         stream->flush();
-        if (stream->getStatus().failed())
+        // A short write (a full disk, a file size limit) leaves the status clean, so the
+        // length on disk must also match what was written.
+        if (stream->getStatus().failed() || temp.getFile().getSize() != stream->getPosition())
             return false;
     }
     return temp.overwriteTargetFileWithTemporary();

@@ -1,0 +1,197 @@
+#include "io/plugin_state.h"
+#include "model/melody_tree.h"
+#include "state_cases.h"
+
+#include <gtest/gtest.h>
+
+using tavr::Melody;
+using tavr::RestoredState;
+
+namespace
+{
+// The four parameters as the processor's parameter state keeps them.
+juce::ValueTree parameterState()
+{
+    juce::ValueTree state("VELTO");
+    const std::pair<const char*, juce::var> values[] = {
+        {"follow", 1.0f}, {"monitor", 0.0f}, {"level", 0.18f}, {"tone", 1.0f}};
+    for (const auto& [id, value] : values)
+    {
+        juce::ValueTree child("PARAM");
+        child.setProperty("id", id, nullptr);
+        child.setProperty("value", value, nullptr);
+        state.appendChild(child, nullptr);
+    }
+    return state;
+}
+
+const tavr::StateParameters parameters{{
+    {"follow", 0.0, 1.0, true},
+    {"monitor", 0.0, 1.0, true},
+    {"level", 0.0, 0.5, false},
+    {"tone", 0.0, 2.0, true},
+}};
+
+// A melody that differs from the defaults everywhere, dormant steps included.
+Melody sampleMelody()
+{
+    Melody m;
+    m.key = 7;
+    m.scale = 9;
+    m.harmony = 3;
+    m.length = 16;
+    m.range = 3;
+    m.tempo = 174;
+    m.swing = 40;
+    m.seed = 4294967295u;
+    for (int i = 0; i < tavr::maxSteps; ++i)
+    {
+        auto& s = m.steps[static_cast<size_t>(i)];
+        s.degree = (i * 5) % 21;
+        s.rest = i % 7 == 0;
+        s.accent = i % 3 == 0;
+        s.slide = i % 4 == 1;
+        s.locked = i % 9 == 2;
+    }
+    return m;
+}
+
+juce::ValueTree baseTree()
+{
+    return tavr::stateTree(parameterState(), 1000, 800, sampleMelody());
+}
+
+bool read(const std::vector<char>& blob, RestoredState& out)
+{
+    return tavr::readState(blob.data(), static_cast<int>(blob.size()), parameters, out);
+}
+
+RestoredState sentinel()
+{
+    RestoredState s;
+    s.editorWidth = -1;
+    s.editorHeight = -2;
+    s.melody.seed = 99;
+    return s;
+}
+
+void expectUntouched(const RestoredState& out)
+{
+    EXPECT_EQ(out.editorWidth, -1);
+    EXPECT_EQ(out.editorHeight, -2);
+    EXPECT_EQ(out.melody, sentinel().melody);
+    EXPECT_FALSE(out.parameters.isValid());
+}
+} // namespace
+
+TEST(StateBlob, LayoutIsMagicLengthSingleLineXmlAndZero)
+{
+    const std::vector<char> blob = state_cases::pack(baseTree());
+    ASSERT_GT(blob.size(), 9u);
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(blob[i]); };
+    EXPECT_EQ(byte(0), 0x56);
+    EXPECT_EQ(byte(1), 0x43);
+    EXPECT_EQ(byte(2), 0x32);
+    EXPECT_EQ(byte(3), 0x21);
+    const size_t length = byte(4) | (byte(5) << 8) | (byte(6) << 16) | (static_cast<size_t>(byte(7)) << 24);
+    EXPECT_EQ(length, blob.size() - 9);
+    EXPECT_EQ(blob.back(), 0);
+
+    const std::string text(blob.begin() + 8, blob.end() - 1);
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_NE(text.find("editorWidth=\"1000\""), std::string::npos);
+    EXPECT_NE(text.find("editorHeight=\"800\""), std::string::npos);
+
+    const auto xml = juce::parseXML(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getTagName(), "VELTO");
+    ASSERT_EQ(xml->getNumChildElements(), 5);
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto* param = xml->getChildElement(i);
+        EXPECT_EQ(param->getTagName(), "PARAM");
+        EXPECT_EQ(param->getNumAttributes(), 2);
+        EXPECT_TRUE(param->hasAttribute("id"));
+        EXPECT_TRUE(param->hasAttribute("value"));
+    }
+    EXPECT_EQ(xml->getChildElement(4)->getTagName(), "MELODY");
+    EXPECT_EQ(xml->getChildElement(4)->getNumChildElements(), 64);
+}
+
+TEST(StateBlob, PackingReplacesTheBlocksContent)
+{
+    juce::MemoryBlock block("leftover bytes that must go", 27);
+    tavr::packState(baseTree(), block);
+    const std::vector<char> fresh = state_cases::pack(baseTree());
+    ASSERT_EQ(block.getSize(), fresh.size());
+    EXPECT_EQ(std::memcmp(block.getData(), fresh.data(), fresh.size()), 0);
+}
+
+TEST(StateBlob, RoundTripReproducesEverything)
+{
+    RestoredState out;
+    ASSERT_TRUE(read(state_cases::pack(baseTree()), out));
+    EXPECT_EQ(out.melody, sampleMelody());
+    EXPECT_EQ(out.editorWidth, 1000);
+    EXPECT_EQ(out.editorHeight, 800);
+    EXPECT_EQ(out.parameters.getType().toString(), "VELTO");
+    EXPECT_EQ(out.parameters.getNumChildren(), 4);
+    EXPECT_FALSE(out.parameters.getChildWithName("MELODY").isValid());
+    EXPECT_EQ(static_cast<float>(state_cases::paramChild(out.parameters, "level")["value"]), 0.18f);
+    EXPECT_EQ(static_cast<int>(state_cases::paramChild(out.parameters, "tone")["value"]), 1);
+}
+
+TEST(StateBlob, RefusedTreesLeaveTheTargetUntouched)
+{
+    for (const auto& c : state_cases::refusedTrees())
+    {
+        SCOPED_TRACE(c.name);
+        juce::ValueTree tree = baseTree();
+        c.edit(tree);
+        RestoredState out = sentinel();
+        EXPECT_FALSE(read(state_cases::pack(tree), out));
+        expectUntouched(out);
+    }
+}
+
+TEST(StateBlob, RefusedBlobsLeaveTheTargetUntouched)
+{
+    for (const auto& c : state_cases::refusedBlobs())
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<char> blob = c.damage(state_cases::pack(baseTree()));
+        RestoredState out = sentinel();
+        EXPECT_FALSE(read(blob, out));
+        expectUntouched(out);
+    }
+    RestoredState out = sentinel();
+    EXPECT_FALSE(tavr::readState(nullptr, 100, parameters, out));
+    const std::vector<char> blob = state_cases::pack(baseTree());
+    EXPECT_FALSE(tavr::readState(blob.data(), -1, parameters, out));
+    expectUntouched(out);
+}
+
+TEST(StateBlob, BordersAndOptionalSizesAreAccepted)
+{
+    for (const auto& c : state_cases::acceptedTrees())
+    {
+        SCOPED_TRACE(c.name);
+        juce::ValueTree tree = baseTree();
+        c.edit(tree);
+        RestoredState out = sentinel();
+        ASSERT_TRUE(read(state_cases::pack(tree), out));
+        EXPECT_EQ(out.editorWidth, c.width);
+        EXPECT_EQ(out.editorHeight, c.height);
+        EXPECT_EQ(out.melody, sampleMelody());
+    }
+}
+
+TEST(StateBlob, BlobOfExactlyTheLimitIsExamined)
+{
+    std::vector<char> blob = state_cases::pack(baseTree());
+    blob.resize(tavr::maxStateBytes, 0);
+    RestoredState out;
+    EXPECT_TRUE(read(blob, out));
+    EXPECT_EQ(out.melody, sampleMelody());
+}
