@@ -1,0 +1,12 @@
+#pragma once
+
+#include "model/melody.h"
+
+namespace velto
+{
+
+// The phrase a new instance starts with: a two-bar goa line in C Phrygian dominant, as the
+// generator composes it from seed 1 with these settings.
+tavr::Melody initialMelody();
+
+} // namespace velto

@@ -1,0 +1,326 @@
+#include "engine/sequencer.h"
+#include "model/compose.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <tuple>
+#include <vector>
+
+using velto::Event;
+using velto::Sequencer;
+
+namespace
+{
+constexpr double b120 = 1.0 / 24000.0; // 120 BPM at 48 kHz
+
+// 16 steps of degree 0 in C, octave 1, "Mono acid": note 48 on every step.
+tavr::Melody plainSixteen(int gate = 50)
+{
+    tavr::Melody m;
+    m.length = 16;
+    m.gate = gate;
+    return m;
+}
+
+std::vector<Event> eventsOf(const Sequencer& s)
+{
+    return {s.events.begin(), s.events.begin() + s.eventCount};
+}
+
+using Events = std::vector<Event>;
+} // namespace
+
+namespace velto
+{
+void PrintTo(const Event& e, std::ostream* os)
+{
+    *os << "{" << e.sample << ", " << e.note << ", " << e.velocity << "}";
+}
+} // namespace velto
+
+TEST(Sequencer, WorkedExampleAt120BpmAnd48kHz)
+{
+    Sequencer s;
+    const auto m = plainSixteen();
+    s.process(m, 0.0, b120, 512, true);
+    EXPECT_EQ(eventsOf(s), (Events{{0, 48, 88}}));
+
+    // Contiguous spans: the note-off at beat 0.125 is sample 3000, inside the sixth span.
+    for (int span = 1; span < 5; ++span)
+    {
+        s.process(m, span * 512 * b120, b120, 512, true);
+        EXPECT_EQ(s.eventCount, 0) << "span " << span;
+    }
+    s.process(m, 5 * 512 * b120, b120, 512, true);
+    EXPECT_EQ(eventsOf(s), (Events{{3000 - 5 * 512, 48, 0}}));
+}
+
+TEST(Sequencer, CatchUpStartsOnlyNotesThatShouldBeSounding)
+{
+    const auto m = plainSixteen();
+    struct Case
+    {
+        double start;
+        Events expected;
+    };
+    const std::vector<Case> cases{
+        {0.1, {{0, 48, 88}}},  // inside the first note
+        {0.2, {}},             // after its end at 0.125, before the next at 0.25
+        {3.8, {{0, 48, 88}}},  // inside the last note of the phrase
+        {4.1, {{0, 48, 88}}},  // the second cycle
+        {-0.9, {{0, 48, 88}}}, // before the timeline's zero the phrase still loops
+    };
+    for (const auto& c : cases)
+    {
+        Sequencer s;
+        s.process(m, c.start, b120, 512, true);
+        EXPECT_EQ(eventsOf(s), c.expected) << "start " << c.start;
+    }
+}
+
+TEST(Sequencer, ContiguousSpansDoNotFlushButAJumpOfThreeSamplesDoes)
+{
+    const auto m = plainSixteen();
+    Sequencer s;
+    s.process(m, 0.0, b120, 512, true);
+    s.process(m, 512 * b120, b120, 512, true);
+    EXPECT_EQ(s.eventCount, 0);
+
+    // The previous span ended at 1024 samples; this one starts 3 samples later.
+    s.process(m, 1027 * b120, b120, 512, true);
+    EXPECT_EQ(eventsOf(s), (Events{{0, 48, 0}, {0, 48, 88}}));
+
+    // Two samples of slack still count as contiguous.
+    s.process(m, (1027 + 512 + 2) * b120, b120, 512, true);
+    EXPECT_EQ(s.eventCount, 0);
+}
+
+TEST(Sequencer, NoteOffPrecedesNoteOnAtTheSameSample)
+{
+    // A slide into the same pitch ends exactly where the repeated note starts: sample 6000.
+    auto m = plainSixteen();
+    for (auto& step : m.steps)
+        step.slide = true;
+    Sequencer s;
+    s.process(m, 0.0, b120, 6100, true);
+    EXPECT_EQ(eventsOf(s), (Events{{0, 48, 88}, {6000, 48, 0}, {6000, 48, 88}}));
+    EXPECT_TRUE(s.sounding[48]);
+}
+
+TEST(Sequencer, StopReleasesExactlyTheSoundingNotesOnce)
+{
+    auto m = plainSixteen();
+    m.harmony = 4; // diatonic triads: 48, 51, 55
+    Sequencer s;
+    s.process(m, 0.0, b120, 512, true);
+    ASSERT_EQ(s.eventCount, 3);
+
+    s.process(m, 512 * b120, b120, 512, false);
+    EXPECT_EQ(eventsOf(s), (Events{{0, 48, 0}, {0, 51, 0}, {0, 55, 0}}));
+    EXPECT_EQ(std::count(s.sounding.begin(), s.sounding.end(), true), 0);
+
+    s.process(m, 1024 * b120, b120, 512, false);
+    EXPECT_EQ(s.eventCount, 0);
+}
+
+TEST(Sequencer, ResetAtANotesEndGivesOneNoteOff)
+{
+    const auto m = plainSixteen();
+    Sequencer s;
+    // Play up to sample 3000, where the first note ends.
+    int at = 0;
+    for (const int n : {512, 512, 512, 512, 512, 440})
+    {
+        s.process(m, at * b120, b120, n, true);
+        at += n;
+    }
+    ASSERT_TRUE(s.sounding[48]);
+
+    s.resetPending = true;
+    s.process(m, 3000 * b120, b120, 512, true);
+    EXPECT_EQ(eventsOf(s), (Events{{0, 48, 0}}));
+    EXPECT_FALSE(s.sounding[48]);
+}
+
+TEST(Sequencer, NothingPlaysForBadInputButHangingNotesAreReleased)
+{
+    const auto m = plainSixteen();
+    auto invalid = m;
+    invalid.seed = 0;
+    struct Case
+    {
+        const char* what;
+        tavr::Melody melody;
+        double beatsPerSample;
+        int samples;
+    };
+    const std::vector<Case> cases{
+        {"invalid melody", invalid, b120, 512},
+        {"zero tempo", m, 0.0, 512},
+        {"negative tempo", m, -b120, 512},
+        {"empty span", m, b120, 0},
+    };
+    for (const auto& c : cases)
+    {
+        Sequencer s;
+        s.process(m, 0.0, b120, 512, true);
+        ASSERT_TRUE(s.sounding[48]);
+        s.resetPending = true;
+        s.process(c.melody, 0.0, c.beatsPerSample, c.samples, true);
+        EXPECT_EQ(eventsOf(s), (Events{{0, 48, 0}})) << c.what;
+
+        s.process(c.melody, 0.0, c.beatsPerSample, c.samples, true);
+        EXPECT_EQ(s.eventCount, 0) << c.what;
+    }
+}
+
+TEST(Sequencer, SurplusEventsAreDroppedWithoutHangingNotes)
+{
+    // At a tenth of a beat per sample one span covers twelve phrase cycles, more notes than the
+    // event array holds; the surplus goes, and whatever note-on is delivered keeps its note-off.
+    auto m = plainSixteen();
+    m.harmony = 5; // four voices per step
+    Sequencer s;
+    s.process(m, 0.0, 0.1, 512, true);
+    EXPECT_EQ(s.eventCount, Sequencer::maxEvents);
+    EXPECT_EQ(std::count(s.sounding.begin(), s.sounding.end(), true), 0);
+    s.process(m, 51.2, 0.1, 512, false);
+    EXPECT_EQ(s.eventCount, 0);
+}
+
+namespace
+{
+tavr::Melody randomMelody(std::mt19937& rng)
+{
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    tavr::Melody m;
+    m.key = pick(0, 11);
+    m.octave = pick(0, 2);
+    m.scale = pick(0, 11);
+    m.harmony = pick(0, 7);
+    m.length = std::array<int, 3>{16, 32, 64}[static_cast<size_t>(pick(0, 2))];
+    m.range = pick(1, 3);
+    m.density = pick(10, 100);
+    m.slides = pick(0, 100);
+    m.accents = pick(0, 100);
+    m.gate = pick(10, 95);
+    m.swing = pick(0, 60);
+    m.tempo = pick(40, 240);
+    m.seed = static_cast<uint32_t>(pick(1, 1 << 30));
+    tavr::composeSteps(m, m.seed, false);
+    return m;
+}
+
+struct Absolute
+{
+    int64_t sample;
+    int note;
+    int velocity;
+    bool operator<(const Absolute& o) const
+    {
+        return std::tie(sample, velocity, note) < std::tie(o.sample, o.velocity, o.note);
+    }
+    bool operator==(const Absolute& o) const
+    {
+        return sample == o.sample && note == o.note && velocity == o.velocity;
+    }
+};
+
+// Plays `total` samples from `startBeat` in spans whose sizes come from `nextSize`, then stops.
+template <typename NextSize>
+std::vector<Absolute> playTimeline(const tavr::Melody& m, double startBeat, double b, int64_t total,
+                                   NextSize nextSize)
+{
+    Sequencer s;
+    std::vector<Absolute> out;
+    int64_t at = 0;
+    while (at <= total)
+    {
+        const bool playing = at < total;
+        const int n = playing ? static_cast<int>(std::min<int64_t>(nextSize(), total - at)) : 512;
+        s.process(m, startBeat + b * static_cast<double>(at), b, n, playing);
+        for (int i = 0; i < s.eventCount; ++i)
+        {
+            const Event& e = s.events[static_cast<size_t>(i)];
+            EXPECT_TRUE(e.sample >= 0 && e.sample < n);
+            if (i > 0)
+            {
+                const Event& prev = s.events[static_cast<size_t>(i - 1)];
+                EXPECT_TRUE(prev.sample < e.sample ||
+                            (prev.sample == e.sample && prev.velocity <= e.velocity));
+            }
+            out.push_back({at + e.sample, e.note, e.velocity});
+        }
+        if (!playing)
+            break;
+        at += n;
+    }
+    return out;
+}
+} // namespace
+
+TEST(Sequencer, RandomTimelinesPairEveryNoteAndDoNotDependOnSpanSizes)
+{
+    std::mt19937 rng(20261220);
+    int totalNoteOns = 0;
+    for (int trial = 0; trial < 40; ++trial)
+    {
+        const auto m = randomMelody(rng);
+        const double sampleRate =
+            std::array<double, 3>{44100.0, 48000.0, 96000.0}[static_cast<size_t>(trial % 3)];
+        const double bpm = std::uniform_real_distribution<double>(20.0, 400.0)(rng);
+        const double b = bpm / (60.0 * sampleRate);
+        const double startBeat = std::uniform_real_distribution<double>(-8.0, 64.0)(rng);
+        // About two phrase cycles, at most 400000 samples.
+        const auto total = static_cast<int64_t>(std::min(400000.0, 2.0 * m.length * 0.25 / b));
+        SCOPED_TRACE(testing::Message() << "trial " << trial << " bpm " << bpm << " start " << startBeat);
+
+        std::mt19937 sizes(static_cast<unsigned>(trial));
+        const auto reference = playTimeline(m, startBeat, b, total, [] { return 512; });
+        const auto random = playTimeline(
+            m, startBeat, b, total, [&sizes] { return std::uniform_int_distribution<int>(1, 700)(sizes); });
+        const auto small = playTimeline(m, startBeat, b, total, [] { return 37; });
+
+        // Every note-on has exactly one note-off after it, and the final stop closes all.
+        std::map<int, bool> open;
+        int noteOns = 0;
+        for (const auto& e : reference)
+        {
+            if (e.velocity > 0)
+            {
+                EXPECT_FALSE(open[e.note]) << "second note-on of " << e.note << " at " << e.sample;
+                open[e.note] = true;
+                ++noteOns;
+            }
+            else
+            {
+                EXPECT_TRUE(open[e.note]) << "unmatched note-off of " << e.note << " at " << e.sample;
+                open[e.note] = false;
+            }
+        }
+        for (const auto& [note, isOpen] : open)
+            EXPECT_FALSE(isOpen) << "note " << note << " left hanging";
+        totalNoteOns += noteOns;
+
+        auto canonical = [](std::vector<Absolute> v)
+        {
+            std::stable_sort(v.begin(), v.end());
+            return v;
+        };
+        // The final stop comes at different samples; compare the timeline before it.
+        auto beforeStop = [total](std::vector<Absolute> v)
+        {
+            v.erase(
+                std::remove_if(v.begin(), v.end(), [total](const Absolute& e) { return e.sample >= total; }),
+                v.end());
+            return v;
+        };
+        EXPECT_TRUE(canonical(beforeStop(reference)) == canonical(beforeStop(random)));
+        EXPECT_TRUE(canonical(beforeStop(reference)) == canonical(beforeStop(small)));
+    }
+    EXPECT_GT(totalNoteOns, 1000);
+}
