@@ -10,6 +10,7 @@ packages=(
     libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth python3 python3-mido
+    desktop-file-utils
 )
 
 missing=()

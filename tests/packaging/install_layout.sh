@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# usage: install_layout.sh BUILD_DIR WITH_LV2(0|1)
+# Installs twice, for a user (prefix ~/.local) and under a system-like prefix, and checks that
+# the bundles are where hosts look, that the programs run from there and that the desktop entry
+# starts the installed application.
+set -euo pipefail
+build=$1
+with_lv2=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+need_file() { [ -f "$1" ] || fail "missing $1"; }
+need_exe() { [ -x "$1" ] || fail "missing or not executable: $1"; }
+
+check_layout() { # prefix vst3_dir lv2_dir
+    local prefix=$1 vst3=$2 lv2=$3
+    need_file "$vst3/Tavrin VELTO.vst3/Contents/x86_64-linux/Tavrin VELTO.so"
+    if [ "$with_lv2" = 1 ]; then
+        need_file "$lv2/Tavrin VELTO.lv2/manifest.ttl"
+        need_file "$lv2/Tavrin VELTO.lv2/dsp.ttl"
+        need_file "$lv2/Tavrin VELTO.lv2/libTavrin VELTO.so"
+    fi
+    need_exe "$prefix/bin/Tavrin VELTO"
+    need_exe "$prefix/bin/velto-compose"
+    need_file "$prefix/share/icons/hicolor/scalable/apps/tavrin-velto.svg"
+    need_file "$prefix/share/icons/hicolor/256x256/apps/tavrin-velto.png"
+    local desktop="$prefix/share/applications/tavrin-velto.desktop"
+    need_file "$desktop"
+    grep -qxF "Exec=\"$prefix/bin/Tavrin VELTO\"" "$desktop" || fail "desktop entry does not start $prefix/bin/Tavrin VELTO"
+    grep -qxF "Icon=tavrin-velto" "$desktop" || fail "desktop entry names no icon"
+    if command -v desktop-file-validate >/dev/null; then
+        desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $desktop"
+    fi
+    # The installed composer works on its own.
+    "$prefix/bin/velto-compose" --seed 5 --mid "$work/check.mid" >/dev/null || fail "installed velto-compose failed"
+    need_file "$work/check.mid"
+    rm -f "$work/check.mid"
+}
+
+# Per user: the prefix ~/.local sends the plug-ins to ~/.vst3 and ~/.lv2.
+home="$work/home"
+HOME="$home" cmake --install "$build" --prefix "$home/.local" >/dev/null
+check_layout "$home/.local" "$home/.vst3" "$home/.lv2"
+[ ! -e "$home/.local/lib/vst3" ] || fail "per-user install also wrote ~/.local/lib/vst3"
+
+# Reinstalling replaces a bundle whole: a file left in it by an older build goes.
+touch "$home/.vst3/Tavrin VELTO.vst3/Contents/stale-file"
+HOME="$home" cmake --install "$build" --prefix "$home/.local" >/dev/null
+[ ! -e "$home/.vst3/Tavrin VELTO.vst3/Contents/stale-file" ] || fail "reinstall kept a stale file in the bundle"
+
+# Any other prefix: everything below it, nothing in the home folder.
+sys="$work/usr"
+HOME="$home/elsewhere" cmake --install "$build" --prefix "$sys" >/dev/null
+check_layout "$sys" "$sys/lib/vst3" "$sys/lib/lv2"
+[ ! -e "$home/elsewhere" ] || fail "a system-like install wrote into the home folder"
+echo "install layout ok"
