@@ -1,0 +1,328 @@
+#include "engine_fixture.h"
+
+#include "engine/initial_melody.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using velto_test::MidiNote;
+using velto_test::Rig;
+using Notes = std::vector<MidiNote>;
+
+namespace
+{
+// 16 steps climbing the natural minor scale of C (octave 1), no rests, gate 65.
+tavr::Melody climbingSixteen()
+{
+    tavr::Melody m;
+    m.length = 16;
+    for (int i = 0; i < 16; ++i)
+        m.steps[static_cast<size_t>(i)].degree = i % 7;
+    return m;
+}
+
+int firstSampleAt(double beats, double beatsPerSample)
+{
+    return static_cast<int>(std::ceil(beats / beatsPerSample - 0.0000001));
+}
+} // namespace
+
+TEST(BlockProcessing, FollowsThePlayingHostOnItsBeatGrid)
+{
+    Rig rig;
+    auto& p = rig.processor;
+    ASSERT_TRUE(p.setMelody(climbingSixteen()));
+    rig.head.bpm = 140.0;
+    rig.head.isPlaying = true;
+    const double b = 140.0 / (60.0 * 48000.0);
+
+    Notes all;
+    for (int i = 0; i < 6; ++i)
+    {
+        rig.head.ppq = 7.9 + i * 512 * b;
+        const auto notes = rig.block(512, i * 512);
+        all.insert(all.end(), notes.begin(), notes.end());
+        if (i == 0)
+        {
+            EXPECT_NEAR(p.phrasePosition.load(), 3.9, 1e-9);
+            EXPECT_TRUE(p.dawSync.load());
+            EXPECT_TRUE(p.playing.load());
+            EXPECT_FALSE(p.localOverride.load());
+            EXPECT_DOUBLE_EQ(p.currentBpm.load(), 140.0);
+        }
+    }
+
+    // Step 15 (D, note 50) is sounding at PPQ 7.9 and ends at 7.9125; step 0 (C, 48) of phrase
+    // cycle 2 starts at PPQ 8.0.
+    const Notes expected{
+        {0, 50, 88, 1}, {firstSampleAt(0.0125, b), 50, 0, 1}, {firstSampleAt(0.1, b), 48, 88, 1}};
+    EXPECT_EQ(all, expected);
+}
+
+TEST(BlockProcessing, HostInformationOutsideTheChecksIsNoHost)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* what;
+        bool reportsPosition;
+        std::optional<double> ppq;
+        std::optional<double> bpm;
+        bool followed;
+    };
+    const std::vector<Case> cases{
+        {"plain", true, 0.0, 120.0, true},
+        {"slowest tempo", true, 0.0, 20.0, true},
+        {"fastest tempo", true, 0.0, 400.0, true},
+        {"too slow", true, 0.0, 19.9, false},
+        {"too fast", true, 0.0, 400.5, false},
+        {"far position", true, 2000000000.0, 120.0, false},
+        {"position at the limit", true, 1000000000.0, 120.0, false},
+        {"negative position inside", true, -999999999.0, 120.0, true},
+        {"negative position outside", true, -1000000000.0, 120.0, false},
+        {"position not a number", true, std::nan(""), 120.0, false},
+        {"infinite position", true, inf, 120.0, false},
+        {"tempo not a number", true, 0.0, std::nan(""), false},
+        {"no position", true, std::nullopt, 120.0, false},
+        {"no tempo", true, 0.0, std::nullopt, false},
+        {"nothing reported", false, 0.0, 120.0, false},
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.head.reportsPosition = c.reportsPosition;
+        rig.head.ppq = c.ppq;
+        rig.head.bpm = c.bpm;
+        rig.head.isPlaying = true;
+        const auto notes = rig.block(512);
+        EXPECT_EQ(rig.processor.dawSync.load(), c.followed) << c.what;
+        EXPECT_EQ(rig.processor.playing.load(), c.followed) << c.what;
+        EXPECT_EQ(notes.empty(), !c.followed) << c.what;
+        if (c.followed)
+            EXPECT_DOUBLE_EQ(rig.processor.currentBpm.load(), *c.bpm) << c.what;
+        else
+            EXPECT_DOUBLE_EQ(rig.processor.phrasePosition.load(), -1.0) << c.what;
+    }
+
+    // Without a play head at all.
+    VeltoProcessor p;
+    p.prepareToPlay(48000.0, 512);
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    p.processBlock(buffer, midi);
+    EXPECT_FALSE(p.dawSync.load());
+    EXPECT_TRUE(midi.isEmpty());
+}
+
+TEST(BlockProcessing, FollowOffPlaysNothingUntilLocalPlay)
+{
+    Rig rig;
+    auto& p = rig.processor;
+    rig.setParameter("follow", 0.0f);
+    rig.head.isPlaying = true;
+    EXPECT_TRUE(rig.block(512).empty());
+    EXPECT_FALSE(p.dawSync.load());
+    EXPECT_FALSE(p.playing.load());
+    EXPECT_DOUBLE_EQ(p.currentBpm.load(), 145.0); // the melody's own tempo
+
+    p.transportRequest = velto::requestPlay;
+    EXPECT_EQ(rig.block(512), (Notes{{0, 48, 88, 1}}));
+    EXPECT_TRUE(p.playing.load());
+    EXPECT_TRUE(p.localOverride.load());
+    EXPECT_DOUBLE_EQ(p.internalPosition, 512 * 145.0 / (60.0 * 48000.0));
+}
+
+TEST(BlockProcessing, LocalPlayWhileTheHostIsStoppedUsesTheHostTempo)
+{
+    Rig rig;
+    auto& p = rig.processor;
+    rig.head.bpm = 132.0;
+    rig.head.ppq = 57.3;
+    rig.head.isPlaying = false;
+    EXPECT_TRUE(rig.block(512).empty());
+    EXPECT_FALSE(p.playing.load());
+
+    p.transportRequest = velto::requestPlay;
+    // The initial melody starts on step 0: C3 (48), velocity 88, at beat 0 of the phrase.
+    EXPECT_EQ(rig.block(512), (Notes{{0, 48, 88, 1}}));
+    EXPECT_EQ(p.transportRequest.load(), velto::requestNone);
+    EXPECT_TRUE(p.playing.load());
+    EXPECT_TRUE(p.localOverride.load());
+    EXPECT_TRUE(p.dawSync.load());
+    EXPECT_DOUBLE_EQ(p.currentBpm.load(), 132.0);
+    EXPECT_DOUBLE_EQ(p.phrasePosition.load(), 0.0);
+
+    const double b = 132.0 / (60.0 * 48000.0);
+    rig.block(512);
+    EXPECT_NEAR(p.phrasePosition.load(), 512 * b, 1e-12);
+
+    // A second PLAY restarts the phrase from its beginning.
+    p.transportRequest = velto::requestPlay;
+    const auto restarted = rig.block(512);
+    ASSERT_FALSE(restarted.empty());
+    EXPECT_EQ(restarted.back(), (MidiNote{0, 48, 88, 1}));
+    EXPECT_DOUBLE_EQ(p.phrasePosition.load(), 0.0);
+}
+
+TEST(BlockProcessing, LocalStopSilencesAPlayingHostUntilItsNextStopAndStart)
+{
+    Rig rig;
+    auto& p = rig.processor;
+    auto melody = climbingSixteen();
+    melody.harmony = 4; // three notes at a time
+    ASSERT_TRUE(p.setMelody(melody));
+    rig.head.isPlaying = true;
+    const double b = 120.0 / (60.0 * 48000.0);
+    double ppq = 0.0;
+    auto next = [&](int samples = 512)
+    {
+        rig.head.ppq = ppq;
+        ppq += samples * b;
+        return rig.block(samples);
+    };
+
+    ASSERT_EQ(next().size(), 3u);
+    p.transportRequest = velto::requestStop;
+    EXPECT_EQ(next(), (Notes{{0, 48, 0, 1}, {0, 51, 0, 1}, {0, 55, 0, 1}}));
+    EXPECT_FALSE(p.playing.load());
+    EXPECT_TRUE(p.localOverride.load());
+
+    // The host plays on through several steps: silence.
+    for (int i = 0; i < 40; ++i)
+        EXPECT_TRUE(next().empty()) << "block " << i;
+    EXPECT_FALSE(p.playing.load());
+
+    rig.head.isPlaying = false;
+    EXPECT_TRUE(next().empty());
+    EXPECT_FALSE(p.localOverride.load());
+    EXPECT_FALSE(p.playing.load());
+
+    rig.head.isPlaying = true;
+    ppq = 4.0; // back to the phrase's start
+    EXPECT_EQ(next(), (Notes{{0, 48, 88, 1}, {0, 51, 88, 1}, {0, 55, 88, 1}}));
+    EXPECT_TRUE(p.playing.load());
+    EXPECT_FALSE(p.localOverride.load());
+}
+
+TEST(BlockProcessing, FollowHostRequestDropsTheLocalOverride)
+{
+    Rig rig;
+    auto& p = rig.processor;
+    rig.head.isPlaying = true;
+    p.transportRequest = velto::requestStop;
+    EXPECT_TRUE(rig.block(512).empty());
+    EXPECT_TRUE(p.localOverride.load());
+
+    p.transportRequest = velto::requestFollowHost;
+    rig.head.ppq = 0.0;
+    EXPECT_EQ(rig.block(512), (Notes{{0, 48, 88, 1}}));
+    EXPECT_FALSE(p.localOverride.load());
+    EXPECT_TRUE(p.playing.load());
+}
+
+TEST(BlockProcessing, HostJumpReleasesAndRestartsNotes)
+{
+    Rig rig;
+    rig.head.isPlaying = true;
+    rig.head.ppq = 0.0;
+    ASSERT_EQ(rig.block(512), (Notes{{0, 48, 88, 1}}));
+    // A loop back to a point inside step 8 (degree 0, slide) of the initial melody.
+    rig.head.ppq = 2.05;
+    EXPECT_EQ(rig.block(512), (Notes{{0, 48, 0, 1}, {0, 48, 88, 1}}));
+}
+
+TEST(BlockProcessing, LongBlocksAreSequencedInChunksOf512)
+{
+    // 240 BPM at 8 kHz: a step is 500 samples, so a 1500-sample block holds three notes.
+    tavr::Melody m;
+    m.length = 16;
+    m.tempo = 240;
+    m.gate = 50;
+    for (int i = 0; i < 16; ++i)
+        m.steps[static_cast<size_t>(i)].degree = i % 7;
+
+    Rig rig(8000.0);
+    auto& p = rig.processor;
+    rig.setParameter("follow", 0.0f);
+    ASSERT_TRUE(p.setMelody(m));
+    p.transportRequest = velto::requestPlay;
+    const auto notes = rig.block(1500);
+
+    // The same timeline asked of a sequencer of our own in spans of 512, 512 and 476.
+    velto::Sequencer reference;
+    const double b = 240.0 / (60.0 * 8000.0);
+    Notes expected;
+    int c0 = 0;
+    for (const int n : {512, 512, 476})
+    {
+        reference.process(m, c0 * b, b, n, true);
+        for (int i = 0; i < reference.eventCount; ++i)
+        {
+            const auto& e = reference.events[static_cast<size_t>(i)];
+            expected.push_back({c0 + e.sample, e.note, e.velocity, 1});
+        }
+        c0 += n;
+    }
+    EXPECT_EQ(notes, expected);
+    EXPECT_EQ(notes, (Notes{{0, 48, 88, 1},
+                            {250, 48, 0, 1},
+                            {500, 50, 88, 1},
+                            {750, 50, 0, 1},
+                            {1000, 51, 88, 1},
+                            {1250, 51, 0, 1}}));
+    EXPECT_DOUBLE_EQ(p.internalPosition, 1500 * b);
+}
+
+TEST(BlockProcessing, MonitorOffGivesExactZerosAndTheSameMidi)
+{
+    Rig on;
+    Rig off;
+    off.setParameter("monitor", 0.0f);
+    for (Rig* rig : {&on, &off})
+    {
+        rig->head.isPlaying = true;
+        ASSERT_TRUE(rig->processor.setMelody(climbingSixteen()));
+    }
+
+    const double b = 120.0 / (60.0 * 48000.0);
+    float loudest = 0.0f;
+    for (int i = 0; i < 60; ++i)
+    {
+        on.head.ppq = off.head.ppq = i * 512 * b;
+        EXPECT_EQ(on.block(512), off.block(512)) << "block " << i;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int s = 0; s < 512; ++s)
+                ASSERT_EQ(off.buffer.getSample(ch, s), 0.0f) << "block " << i << " sample " << s;
+            loudest = std::max(loudest, on.buffer.getMagnitude(ch, 0, 512));
+        }
+    }
+    EXPECT_GT(loudest, 0.01f);
+    EXPECT_LE(loudest, 0.18f);
+}
+
+TEST(BlockProcessing, EveryChannelCarriesTheSameSampleInMonoAndStereo)
+{
+    Rig stereo(48000.0, 2);
+    Rig mono(48000.0, 1);
+    ASSERT_EQ(mono.processor.getTotalNumOutputChannels(), 1);
+    for (Rig* rig : {&stereo, &mono})
+    {
+        rig->head.isPlaying = true;
+        rig->setParameter("tone", 1.0f);
+    }
+    const double b = 120.0 / (60.0 * 48000.0);
+    for (int i = 0; i < 20; ++i)
+    {
+        stereo.head.ppq = mono.head.ppq = i * 512 * b;
+        stereo.block(512);
+        mono.block(512);
+        for (int s = 0; s < 512; ++s)
+        {
+            ASSERT_EQ(stereo.buffer.getSample(0, s), stereo.buffer.getSample(1, s));
+            ASSERT_EQ(stereo.buffer.getSample(0, s), mono.buffer.getSample(0, s));
+        }
+    }
+    EXPECT_GT(stereo.buffer.getMagnitude(0, 0, 512), 0.0f);
+}
