@@ -6,5 +6,5 @@
 class VeltoDragButton : public juce::TextButton
 {
   public:
-    explicit VeltoDragButton(const juce::String& text) : juce::TextButton(text) {}
+    explicit VeltoDragButton(const juce::String& buttonText) : juce::TextButton(buttonText) {}
 };

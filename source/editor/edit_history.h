@@ -2,6 +2,7 @@
 
 #include "model/melody.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace velto

@@ -104,8 +104,8 @@ VeltoEditor::VeltoEditor(VeltoProcessor& p) : juce::AudioProcessorEditor(p), pro
     setResizable(true, true);
     setResizeLimits(velto::minWindowWidth, velto::minWindowHeight, velto::maxWindowWidth,
                     velto::maxWindowHeight);
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio(static_cast<double>(velto::designWidth) / velto::designHeight);
+    if (auto* aspect = getConstrainer())
+        aspect->setFixedAspectRatio(static_cast<double>(velto::designWidth) / velto::designHeight);
 
     for (size_t i = 0; i < settingLabels.size(); ++i)
     {
