@@ -1,5 +1,6 @@
 #include "engine/processor.h"
 
+#include "editor/velto_editor.h"
 #include "engine/initial_melody.h"
 #include "engine/parameters.h"
 
@@ -52,7 +53,7 @@ bool VeltoProcessor::isMidiEffect() const
 
 juce::AudioProcessorEditor* VeltoProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new VeltoEditor(*this);
 }
 
 bool VeltoProcessor::hasEditor() const

@@ -32,13 +32,13 @@ inline juce::MouseEvent mouseAt(VeltoEditor& ed, juce::Point<float> design, juce
     const auto down = downAt.isOrigin() ? window : downAt.transformedBy(ed.view);
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), window, mods,
-                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &ed, &ed, now, down,
-                            now, 1, false);
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &ed, &ed, now,
+                            down, now, 1, false);
 }
 
 class EditorTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { open(); }
     void TearDown() override { editor.reset(); }
 

@@ -7,11 +7,11 @@ namespace
 {
 class GuiEnvironment : public ::testing::Environment
 {
-public:
+  public:
     void SetUp() override { gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
     void TearDown() override { gui.reset(); }
 
-private:
+  private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
 };
 

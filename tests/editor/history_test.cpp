@@ -165,7 +165,8 @@ TEST_F(EditorTest, NarrowingTheRangeLowersUnlockedStepsAndIsRefusedForALockedOne
         locked.steps[index].locked = true;
         use(locked);
         choose(editor->settingBoxes[7], 1);
-        EXPECT_EQ(editor->noticeLabel.getText(), "Unlock out-of-range steps before reducing range or changing scale.");
+        EXPECT_EQ(editor->noticeLabel.getText(),
+                  "Unlock out-of-range steps before reducing range or changing scale.");
         EXPECT_EQ(editor->settingBoxes[7].getSelectedId(), 3);
         EXPECT_EQ(editor->working, locked);
         EXPECT_EQ(processor.melody(), locked);

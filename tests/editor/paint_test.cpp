@@ -43,16 +43,17 @@ TEST_F(EditorTest, PaintsBackgroundPanelsAndTheInitialMelodyInItsRowsAndColumns)
 {
     const auto image = paintAt100(*editor);
 
-    EXPECT_EQ(image.getPixelAt(5, 1030), velto::bg);          // below the gradient
+    EXPECT_EQ(image.getPixelAt(5, 1030), velto::bg); // below the gradient
     EXPECT_LT(distance(image.getPixelAt(5, 1), juce::Colour{0xff142738}), 4);
-    EXPECT_EQ(image.getPixelAt(30, 300), velto::panel);       // panel 2, left margin
-    EXPECT_EQ(image.getPixelAt(1170, 840), velto::panel);     // panel 4, right margin
+    EXPECT_EQ(image.getPixelAt(30, 300), velto::panel);   // panel 2, left margin
+    EXPECT_EQ(image.getPixelAt(1170, 840), velto::panel); // panel 4, right margin
 
     // Initial melody: 32 steps of 33.125 units, 14 rows of 230/14 in "Phrygian dominant".
     const auto& m = editor->working;
     const float w = velto::columnWidth(m);
     const float h = velto::rowHeight(m);
-    auto centre = [&](int step) {
+    auto centre = [&](int step)
+    {
         const auto block = velto::noteBlock(m, step);
         return block.getCentre().toInt();
     };
@@ -104,7 +105,7 @@ TEST_F(EditorTest, PaintsLockOutlinesSlideLinesRestsAndThePlayLine)
     EXPECT_EQ(image.getPixelAt(180, 725), juce::Colour{0xfff7c979});
 
     // Step 4: a rest that is locked and slides: outline, white rectangle and the rising line.
-    EXPECT_EQ(image.getPixelAt(359, 680), white);  // lock outline, left edge of (359, 656, ...)
+    EXPECT_EQ(image.getPixelAt(359, 680), white);        // lock outline, left edge of (359, 656, ...)
     EXPECT_EQ(image.getPixelAt(380, 690), velto::panel); // inside the rest outline, off the line
     const juce::Point<float> from{360.0f, 697.0f}, to{421.25f, 656.0f};
     const auto mid = from + (to - from) * 0.5f;

@@ -10,7 +10,7 @@ TEST(Scaling, EachListedPercentageGivesItsWindowSizeAndShowsItsItem)
         float scale;
         int width, height, itemId;
     };
-    const Case cases[] = {{0.6f, 720, 624, 2},   {0.75f, 900, 780, 3},  {0.9f, 1080, 936, 4},
+    const Case cases[] = {{0.6f, 720, 624, 2},   {0.75f, 900, 780, 3},   {0.9f, 1080, 936, 4},
                           {1.0f, 1200, 1040, 5}, {1.25f, 1500, 1300, 6}, {1.5f, 1800, 1560, 7}};
     for (const auto& c : cases)
     {
@@ -74,12 +74,12 @@ TEST(Scaling, FitScreenTakesTheLargestScaleThatLeavesRoomOnTheDisplay)
         int windowW, windowH;
     };
     const Case cases[] = {
-        {1366, 728, 1.0f, false, 725, 628},   // s = 628 / 1040
-        {1366, 700, 1.0f, false, 720, 624},   // s = 0.5769: the minimum window
+        {1366, 728, 1.0f, false, 725, 628},    // s = 628 / 1040
+        {1366, 700, 1.0f, false, 720, 624},    // s = 0.5769: the minimum window
         {2560, 1400, 0.9f, false, 1500, 1300}, // s = min(1.25, 2.08)
         {3840, 2160, 1.0f, false, 1800, 1560}, // held at 150 %
-        {2560, 1400, 0.9f, true, 1080, 936},  // at opening: never grows
-        {1366, 728, 0.9f, true, 725, 628},    // at opening: shrinks to fit
+        {2560, 1400, 0.9f, true, 1080, 936},   // at opening: never grows
+        {1366, 728, 0.9f, true, 725, 628},     // at opening: shrinks to fit
     };
     for (const auto& c : cases)
     {

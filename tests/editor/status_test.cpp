@@ -40,7 +40,8 @@ TEST_F(EditorTest, HeadlineButtonAndTempoFollowThePublishedPlaybackState)
 
 TEST_F(EditorTest, TempoLineUsesBarsForEveryLength)
 {
-    for (const auto& [length, bars] : {std::pair{16, "1 bars"}, std::pair{32, "2 bars"}, std::pair{64, "4 bars"}})
+    for (const auto& [length, bars] :
+         {std::pair{16, "1 bars"}, std::pair{32, "2 bars"}, std::pair{64, "4 bars"}})
     {
         auto m = processor.melody();
         m.length = length;

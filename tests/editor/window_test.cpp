@@ -33,15 +33,17 @@ TEST_F(EditorTest, SettingBoxesHaveTheirCaptionsTooltipsAndItems)
         {"ROOT NOTE",
          "Root note for the entire melody.",
          {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"}},
-        {"REGISTER", "Low, middle or high register. Note labels use C4 = MIDI 60.", {"Low / C2", "Mid / C3", "High / C4"}},
+        {"REGISTER",
+         "Low, middle or high register. Note labels use C4 = MIDI 60.",
+         {"Low / C2", "Mid / C3", "High / C4"}},
         {"SCALE",
          "Pitch collection used by generation and editing.",
          {"Natural minor", "Major / Ionian", "Dorian", "Phrygian", "Lydian", "Mixolydian", "Locrian",
           "Harmonic minor", "Melodic minor", "Phrygian dominant", "Minor pentatonic", "Whole tone"}},
         {"HARMONY",
          "Add scale-based voices to each melody note.",
-         {"Mono acid", "Octaves", "Scale thirds", "Scale fifths", "Diatonic triads", "Diatonic sevenths", "Sus 2",
-          "Sus 4"}},
+         {"Mono acid", "Octaves", "Scale thirds", "Scale fifths", "Diatonic triads", "Diatonic sevenths",
+          "Sus 2", "Sus 4"}},
         {"CHORD PROGRESSION",
          "Chord movement used when you generate the next phrase.",
          {"Root pedal", "i - VI - III - VII", "i - iv - v - i", "i - VII - VI - VII", "i - II - v - i"}},
@@ -66,7 +68,8 @@ TEST_F(EditorTest, SettingBoxesHaveTheirCaptionsTooltipsAndItems)
     EXPECT_EQ(itemTexts(editor->startBox),
               juce::StringArray({"Goa spiral", "Psy acid", "Uplifting trance", "Progressive pulse"}));
     EXPECT_EQ(itemTexts(editor->soundBox), juce::StringArray({"Soft lead", "Bright lead", "Pure sine"}));
-    EXPECT_EQ(itemTexts(editor->sizeBox), juce::StringArray({"Fit screen", "60%", "75%", "90%", "100%", "125%", "150%"}));
+    EXPECT_EQ(itemTexts(editor->sizeBox),
+              juce::StringArray({"Fit screen", "60%", "75%", "90%", "100%", "125%", "150%"}));
 }
 
 TEST_F(EditorTest, SlidersLabelsAndFieldsHaveTheirTextsRangesAndColours)
@@ -114,24 +117,31 @@ TEST_F(EditorTest, SlidersLabelsAndFieldsHaveTheirTextsRangesAndColours)
         const char* tooltip;
     };
     const Named named[] = {
-        {&editor->seedEditor, "Generation seed", "Reproducible generation number. Generate and Variation advance it."},
-        {&editor->soundBox, "Audition sound", "Audition sound only. MIDI export works with any destination synth."},
+        {&editor->seedEditor, "Generation seed",
+         "Reproducible generation number. Generate and Variation advance it."},
+        {&editor->soundBox, "Audition sound",
+         "Audition sound only. MIDI export works with any destination synth."},
         {&editor->playButton, "Play or stop melody",
-         "Play or stop VELTO. Audition at the DAW tempo even when its transport is stopped. Space also toggles "
+         "Play or stop VELTO. Audition at the DAW tempo even when its transport is stopped. Space also "
+         "toggles "
          "playback."},
         {&editor->generateButton, "GENERATE",
          "Create a new melody with the settings below. Locked notes are preserved."},
         {&editor->variationButton, "VARIATION",
          "Change part of this melody while preserving locked notes. Undo is available."},
-        {&editor->dragButton, "", "Drag this melody as a MIDI file onto a DAW instrument track. SAVE MIDI is the fallback."},
+        {&editor->dragButton, "",
+         "Drag this melody as a MIDI file onto a DAW instrument track. SAVE MIDI is the fallback."},
         {&editor->followButton, "",
-         "Use DAW tempo and follow its playback. Local PLAY/STOP temporarily overrides transport until the next DAW "
+         "Use DAW tempo and follow its playback. Local PLAY/STOP temporarily overrides transport until the "
+         "next DAW "
          "start/stop."},
         {&editor->monitorButton, "",
          "Listen through VELTO's internal audition sound. Switching this off keeps MIDI output active."},
-        {&editor->volumeSlider, "Audition volume", "Internal audition volume only. Does not change MIDI velocities."},
+        {&editor->volumeSlider, "Audition volume",
+         "Internal audition volume only. Does not change MIDI velocities."},
         {&editor->sizeBox, "Display size",
-         "Scale the entire interface, including text. Fit Screen adapts it to this display. You can also drag the "
+         "Scale the entire interface, including text. Fit Screen adapts it to this display. You can also "
+         "drag the "
          "window corner."},
     };
     for (const auto& n : named)
@@ -158,13 +168,17 @@ TEST_F(EditorTest, SlidersLabelsAndFieldsHaveTheirTextsRangesAndColours)
     EXPECT_EQ(editor->dragButton.findColour(juce::TextButton::buttonColourId).getARGB(), 0xff285c61u);
     EXPECT_EQ(editor->volumeSlider.findColour(juce::Slider::thumbColourId), velto::accent);
 
-    const std::pair<juce::TextButton*, const char*> commands[] = {
-        {&editor->generateButton, "GENERATE"}, {&editor->variationButton, "VARIATION"},
-        {&editor->undoButton, "UNDO"},         {&editor->redoButton, "REDO"},
-        {&editor->reverseButton, "REVERSE"},   {&editor->rotateButton, "ROTATE"},
-        {&editor->degreeUpButton, "+ DEGREE"}, {&editor->degreeDownButton, "- DEGREE"},
-        {&editor->saveMidiButton, "SAVE MIDI"}, {&editor->savePhraseButton, "SAVE PHRASE"},
-        {&editor->openPhraseButton, "OPEN PHRASE"}};
+    const std::pair<juce::TextButton*, const char*> commands[] = {{&editor->generateButton, "GENERATE"},
+                                                                  {&editor->variationButton, "VARIATION"},
+                                                                  {&editor->undoButton, "UNDO"},
+                                                                  {&editor->redoButton, "REDO"},
+                                                                  {&editor->reverseButton, "REVERSE"},
+                                                                  {&editor->rotateButton, "ROTATE"},
+                                                                  {&editor->degreeUpButton, "+ DEGREE"},
+                                                                  {&editor->degreeDownButton, "- DEGREE"},
+                                                                  {&editor->saveMidiButton, "SAVE MIDI"},
+                                                                  {&editor->savePhraseButton, "SAVE PHRASE"},
+                                                                  {&editor->openPhraseButton, "OPEN PHRASE"}};
     for (const auto& [b, text] : commands)
     {
         EXPECT_EQ(b->getButtonText(), text);
@@ -190,16 +204,16 @@ TEST_F(EditorTest, EveryControlHasItsDesignBoundsAndScalesWithTheWindow)
 {
     auto& e = *editor;
     std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> table{
-        {&e.sizeBox, {1004, 34, 172, 30}},         {&e.playButton, {40, 100, 172, 60}},
-        {&e.statusLabel, {232, 96, 526, 32}},      {&e.noticeLabel, {232, 134, 526, 26}},
-        {&e.followButton, {784, 92, 174, 30}},     {&e.monitorButton, {968, 92, 192, 30}},
-        {&e.soundBox, {784, 142, 174, 30}},        {&e.volumeSlider, {968, 142, 192, 30}},
-        {&e.startBox, {532, 204, 328, 34}},        {&e.generateButton, {876, 204, 140, 34}},
+        {&e.sizeBox, {1004, 34, 172, 30}},          {&e.playButton, {40, 100, 172, 60}},
+        {&e.statusLabel, {232, 96, 526, 32}},       {&e.noticeLabel, {232, 134, 526, 26}},
+        {&e.followButton, {784, 92, 174, 30}},      {&e.monitorButton, {968, 92, 192, 30}},
+        {&e.soundBox, {784, 142, 174, 30}},         {&e.volumeSlider, {968, 142, 192, 30}},
+        {&e.startBox, {532, 204, 328, 34}},         {&e.generateButton, {876, 204, 140, 34}},
         {&e.variationButton, {1028, 204, 128, 34}}, {&e.helpLabel, {246, 508, 714, 28}},
-        {&e.undoButton, {978, 508, 82, 30}},       {&e.redoButton, {1072, 508, 82, 30}},
-        {&e.stepLabel, {40, 810, 606, 28}},        {&e.settingLabels[14], {40, 866, 52, 30}},
-        {&e.seedEditor, {96, 866, 108, 30}},       {&e.reverseButton, {232, 866, 118, 30}},
-        {&e.rotateButton, {362, 866, 110, 30}},    {&e.degreeUpButton, {484, 866, 132, 30}},
+        {&e.undoButton, {978, 508, 82, 30}},        {&e.redoButton, {1072, 508, 82, 30}},
+        {&e.stepLabel, {40, 810, 606, 28}},         {&e.settingLabels[14], {40, 866, 52, 30}},
+        {&e.seedEditor, {96, 866, 108, 30}},        {&e.reverseButton, {232, 866, 118, 30}},
+        {&e.rotateButton, {362, 866, 110, 30}},     {&e.degreeUpButton, {484, 866, 132, 30}},
         {&e.degreeDownButton, {628, 866, 132, 30}}, {&e.openPhraseButton, {40, 920, 144, 44}},
         {&e.savePhraseButton, {196, 920, 144, 44}}, {&e.saveMidiButton, {632, 920, 148, 44}},
         {&e.dragButton, {792, 920, 164, 44}},
@@ -259,7 +273,7 @@ TEST_F(EditorTest, OpensAtTheStoredSizeShrunkOnlyToFitTheDisplay)
 
 TEST_F(EditorTest, SizeBoxChoicesResizeTheWindowAndCornerDragsShowThePercentage)
 {
-    const std::tuple<int, int, int> cases[] = {{2, 720, 624},  {3, 900, 780},   {4, 1080, 936},
+    const std::tuple<int, int, int> cases[] = {{2, 720, 624},   {3, 900, 780},   {4, 1080, 936},
                                                {5, 1200, 1040}, {6, 1500, 1300}, {7, 1800, 1560}};
     for (const auto& [id, w, h] : cases)
     {
@@ -280,7 +294,8 @@ TEST_F(EditorTest, SizeBoxChoicesResizeTheWindowAndCornerDragsShowThePercentage)
     // A host that ignores the aspect ratio: the design is centred at 1.0.
     editor->setSize(1400, 1040);
     EXPECT_FLOAT_EQ(editor->viewScale, 1.0f);
-    EXPECT_EQ(juce::Point<float>(92.0f, 562.0f).transformedBy(editor->view), juce::Point<float>(192.0f, 562.0f));
+    EXPECT_EQ(juce::Point<float>(92.0f, 562.0f).transformedBy(editor->view),
+              juce::Point<float>(192.0f, 562.0f));
 
     // A host that forces a width below the limit: the stored width is still the minimum.
     editor->setSize(700, 624);
