@@ -99,6 +99,7 @@ void VeltoProcessor::prepareToPlay(double newSampleRate, int)
     playing.store(false);
     localOverride.store(false);
     voices.prepare(sampleRate);
+    lv2PlayHead.reset();
 }
 
 void VeltoProcessor::releaseResources()
@@ -146,7 +147,11 @@ void VeltoProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     takeOverMelody();
 
-    const velto::HostInfo host = velto::readHostInfo(getPlayHead());
+    // The LV2 wrapper reports the host's position only in blocks where the transport changed.
+    juce::AudioPlayHead* head = getPlayHead();
+    if (wrapperType == wrapperType_LV2)
+        head = lv2PlayHead.forBlock(head, buffer.getNumSamples(), sampleRate);
+    const velto::HostInfo host = velto::readHostInfo(head);
     const bool follow = followParam->load() > 0.5f;
     const int32_t request = transportRequest.exchange(velto::requestNone);
     const velto::Clock clock =

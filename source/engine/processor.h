@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/audition.h"
+#include "engine/kept_play_head.h"
 #include "engine/sequencer.h"
 #include "engine/transport.h"
 #include "model/melody.h"
@@ -77,6 +78,7 @@ class VeltoProcessor : public juce::AudioProcessor
     double internalPosition = 0.0;
     velto::TransportMemory transport;
     velto::AuditionVoices voices;
+    velto::KeptPlayHead lv2PlayHead; // LV2 build only: the host's position between its reports
 
   private:
     void takeOverMelody();
