@@ -1,0 +1,294 @@
+#include "../engine/engine_fixture.h"
+#include "editor_fixture.h"
+#include "model/compose.h"
+#include "model/transforms.h"
+
+using editor_test::choose;
+using editor_test::click;
+using editor_test::EditorTest;
+
+namespace
+{
+tavr::Melody composed(tavr::Melody m, uint32_t state, bool variation)
+{
+    tavr::composeSteps(m, state, variation);
+    return m;
+}
+
+std::vector<int> degrees(const tavr::Melody& m, int from, int to)
+{
+    std::vector<int> d;
+    for (int i = from; i <= to; ++i)
+        d.push_back(m.steps[static_cast<size_t>(i)].degree);
+    return d;
+}
+
+std::vector<int> flagged(const tavr::Melody& m, int from, int to, bool tavr::Step::*flag)
+{
+    std::vector<int> out;
+    for (int i = from; i <= to; ++i)
+        if (m.steps[static_cast<size_t>(i)].*flag)
+            out.push_back(i);
+    return out;
+}
+} // namespace
+
+TEST_F(EditorTest, GenerateAdvancesTheSeedAndComposesFromIt)
+{
+    // The processor's initial settings: "Phrygian dominant", "Flow / Goa", "Root pedal", seed 1.
+    const auto before = editor->working;
+    click(editor->generateButton);
+    const auto& m = editor->working;
+    EXPECT_EQ(m.seed, 2u);
+    EXPECT_EQ(degrees(m, 0, 7), std::vector<int>({0, 2, 4, 6, 0, 0, 0, 1}));
+    EXPECT_EQ(flagged(m, 0, 7, &tavr::Step::rest), std::vector<int>({4, 5}));
+    EXPECT_EQ(flagged(m, 0, 7, &tavr::Step::accent), std::vector<int>({2}));
+    EXPECT_EQ(flagged(m, 0, 7, &tavr::Step::slide), std::vector<int>({0, 3, 5}));
+    EXPECT_EQ(processor.melody(), m);
+    EXPECT_EQ(editor->seedEditor.getText(), "2");
+
+    click(editor->undoButton);
+    EXPECT_EQ(editor->working, before);
+    EXPECT_EQ(processor.melody(), before);
+}
+
+TEST_F(EditorTest, GenerateWrapsTheLargestSeedToOneAndKeepsLockedSteps)
+{
+    auto m = processor.melody();
+    m.seed = 4294967295u;
+    m.steps[5] = {9, false, true, true, true};
+    use(m);
+    click(editor->generateButton);
+    EXPECT_EQ(editor->working.seed, 1u);
+    EXPECT_EQ(editor->working.steps[5], m.steps[5]);
+    auto expected = m;
+    expected.seed = 1;
+    EXPECT_EQ(editor->working, composed(expected, 1, false));
+}
+
+TEST_F(EditorTest, TypedSeedIsAdvancedByGenerateButNotByAStartingPoint)
+{
+    const auto start = processor.melody();
+    editor->seedEditor.setText("41", false);
+    editor->seedEditor.onReturnKey();
+    click(editor->generateButton);
+    auto expected = start;
+    expected.seed = 42;
+    EXPECT_EQ(editor->working, composed(expected, 42, false));
+
+    use(start);
+    editor->seedEditor.setText("41", false);
+    editor->seedEditor.onReturnKey();
+    choose(editor->startBox, 2);
+    EXPECT_EQ(editor->working.seed, 41u);
+    auto preset = start;
+    preset.seed = 41;
+    tavr::applyStartingPointSettings(preset, 2);
+    EXPECT_EQ(editor->working, composed(preset, 41, false));
+}
+
+TEST_F(EditorTest, VariationRedrawsPartOfThePhraseFromTheNextSeed)
+{
+    click(editor->generateButton); // seed 2, the phrase of the example above
+    const auto from = editor->working;
+    click(editor->variationButton);
+    const auto& m = editor->working;
+    EXPECT_EQ(m.seed, 3u);
+    auto expected = from;
+    expected.seed = 3;
+    EXPECT_EQ(m, composed(expected, 3, true));
+
+    EXPECT_FALSE(m.steps[0].slide);
+    EXPECT_EQ(m.steps[3], (tavr::Step{5, false, true, false, false}));
+    EXPECT_TRUE(m.steps[7].slide);
+    for (const int same : {1, 2, 4, 5, 6})
+        EXPECT_EQ(m.steps[static_cast<size_t>(same)], from.steps[static_cast<size_t>(same)]) << same;
+    EXPECT_EQ(m.steps[9].degree, 2);
+    EXPECT_EQ(m.steps[11].degree, 2);
+    EXPECT_FALSE(m.steps[12].accent);
+    EXPECT_EQ(m.steps[13].degree, 0);
+    EXPECT_EQ(m.steps[14].degree, 1);
+    EXPECT_FALSE(m.steps[14].accent);
+
+    click(editor->undoButton);
+    EXPECT_EQ(editor->working, from);
+}
+
+TEST_F(EditorTest, TwoVariationsThenGenerateUseTheNextThreeSeeds)
+{
+    auto expected = processor.melody();
+    const uint32_t s = expected.seed;
+    click(editor->variationButton);
+    click(editor->variationButton);
+    click(editor->generateButton);
+
+    expected.seed = s + 1;
+    expected = composed(expected, s + 1, true);
+    expected.seed = s + 2;
+    expected = composed(expected, s + 2, true);
+    expected.seed = s + 3;
+    expected = composed(expected, s + 3, false);
+    EXPECT_EQ(editor->working, expected);
+    EXPECT_EQ(editor->undo.size(), 3u);
+}
+
+TEST_F(EditorTest, WithEveryLiveStepLockedCommandsChangeOnlyTheSeedYetRecordUndo)
+{
+    auto m = processor.melody();
+    for (int i = 0; i < m.length; ++i)
+        m.steps[static_cast<size_t>(i)].locked = true;
+    use(m);
+
+    struct Case
+    {
+        juce::Button* button;
+        uint32_t seed;
+    };
+    const Case cases[] = {{&editor->generateButton, m.seed + 1}, {&editor->variationButton, m.seed + 2},
+                          {&editor->reverseButton, m.seed + 2},  {&editor->rotateButton, m.seed + 2},
+                          {&editor->degreeUpButton, m.seed + 2}, {&editor->degreeDownButton, m.seed + 2}};
+    size_t entries = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.button->getName());
+        click(*c.button);
+        auto expected = m;
+        expected.seed = c.seed;
+        EXPECT_EQ(editor->working, expected);
+        EXPECT_EQ(editor->undo.size(), ++entries);
+    }
+}
+
+TEST_F(EditorTest, EachStartingPointSetsItsRowAndTheCommonValuesOnly)
+{
+    auto odd = processor.melody();
+    odd.key = 5;
+    odd.octave = 2;
+    odd.length = 64;
+    odd.tempo = 99;
+    odd.seed = 1234;
+    odd.range = 3;
+    odd.swing = 30;
+    odd.harmony = 4;
+    odd.progression = 3;
+    odd.density = 20;
+    odd.accents = 90;
+    odd.slides = 70;
+    odd.gate = 20;
+    for (int i = 0; i < 64; ++i)
+        odd.steps[static_cast<size_t>(i)].degree = i % 21;
+
+    struct Row
+    {
+        int id, scale, style, harmony, progression, density, accents, slides, gate;
+    };
+    const Row rows[] = {{1, 9, 1, 0, 0, 95, 35, 40, 65},
+                        {2, 3, 2, 0, 0, 85, 55, 25, 45},
+                        {3, 0, 0, 2, 1, 85, 35, 25, 65},
+                        {4, 7, 1, 0, 0, 65, 35, 25, 55}};
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.id);
+        use(odd);
+        choose(editor->startBox, r.id == 1 ? 2 : 1); // make the pick below a change
+        use(odd);
+        choose(editor->startBox, r.id);
+
+        auto expected = odd;
+        expected.scale = r.scale;
+        expected.style = r.style;
+        expected.harmony = r.harmony;
+        expected.progression = r.progression;
+        expected.density = r.density;
+        expected.accents = r.accents;
+        expected.slides = r.slides;
+        expected.gate = r.gate;
+        expected.range = 2;
+        expected.swing = 0;
+        for (auto& s : expected.steps) // the preset's range is 2 octaves
+            s.degree = std::min(s.degree, 2 * 7 - 1);
+        tavr::Melody settingsOnly = editor->working;
+        settingsOnly.steps = expected.steps;
+        EXPECT_EQ(settingsOnly, expected);
+        EXPECT_TRUE(tavr::isValid(editor->working));
+        EXPECT_EQ(processor.melody(), editor->working);
+    }
+}
+
+TEST_F(EditorTest, UpliftingTranceComposesFromTheCurrentSeed)
+{
+    choose(editor->startBox, 3);
+    const auto& m = editor->working;
+    EXPECT_EQ(m.seed, 1u);
+    EXPECT_EQ(degrees(m, 0, 7), std::vector<int>({0, 4, 2, 4, 0, 4, 2, 9}));
+    EXPECT_EQ(flagged(m, 0, 7, &tavr::Step::accent), std::vector<int>({1, 3, 5, 7}));
+    EXPECT_TRUE(m.steps[5].rest);
+    EXPECT_TRUE(m.steps[5].slide);
+}
+
+TEST_F(EditorTest, PickingTheShownStartingPointDoesNothingAndPickingItAgainLaterApplies)
+{
+    const auto before = editor->working;
+    choose(editor->startBox, 1); // already shown at opening
+    EXPECT_EQ(editor->working, before);
+    EXPECT_TRUE(editor->undo.empty());
+
+    choose(editor->startBox, 4);
+    choose(editor->startBox, 1);
+    EXPECT_EQ(editor->undo.size(), 2u);
+    EXPECT_EQ(editor->working.density, 95);
+    EXPECT_EQ(editor->working.slides, 40);
+}
+
+TEST_F(EditorTest, TransformButtonsReshapeTheWorkingMelodyAndHandItOver)
+{
+    const std::pair<juce::Button*, int> buttons[] = {{&editor->reverseButton, 0},
+                                                     {&editor->rotateButton, 1},
+                                                     {&editor->degreeUpButton, 2},
+                                                     {&editor->degreeDownButton, 3}};
+    for (const auto& [button, mode] : buttons)
+    {
+        SCOPED_TRACE(mode);
+        const auto before = editor->working;
+        click(*button);
+        auto expected = before;
+        tavr::transformSteps(expected, mode);
+        EXPECT_NE(editor->working, before);
+        EXPECT_EQ(editor->working, expected);
+        EXPECT_EQ(processor.melody(), expected);
+        EXPECT_EQ(editor->undo.back(), before);
+    }
+}
+
+TEST(EditorEndToEnd, GeneratedPhrasePlaysWithAPlayingHost)
+{
+    velto_test::Rig rig;
+    VeltoEditor editor(rig.processor);
+    rig.head.isPlaying = true;
+    rig.head.bpm = 120.0;
+    rig.head.ppq = 0.0;
+
+    click(editor.generateButton);
+    ASSERT_EQ(rig.processor.melody(), editor.working);
+
+    // Two beats at 120 BPM: the first eight steps.
+    std::vector<std::pair<int, int>> played;
+    for (int done = 0; done < 48000; done += 2000)
+    {
+        rig.head.ppq = done / 24000.0;
+        rig.midi.clear();
+        for (const auto& n : rig.block(2000, done))
+            if (n.velocity > 0)
+                played.push_back({n.note, n.velocity});
+    }
+
+    std::vector<std::pair<int, int>> expected;
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto& s = editor.working.steps[static_cast<size_t>(i)];
+        if (!s.rest)
+            expected.push_back({tavr::degreePitch(editor.working, s.degree), s.accent ? 118 : 88});
+    }
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(played, expected);
+}
