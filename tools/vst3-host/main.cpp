@@ -1,0 +1,52 @@
+// velto-vst3-host: loads the "Tavrin VELTO.vst3" bundle as a DAW would and checks it.
+//
+//   velto-vst3-host check <bundle>   identity, parameters and playback of a fresh instance
+//
+// Exit status 0 when every check passed, 1 when one failed, 2 for a usage error or a bundle
+// that does not load.
+
+#include "host_checks.h"
+
+#include <iostream>
+
+namespace
+{
+int usage()
+{
+    std::cerr << "usage: velto-vst3-host check <bundle.vst3>\n";
+    return 2;
+}
+
+int runCheck(const juce::File& bundle)
+{
+    juce::String error;
+    auto plugin = velto_host::loadBundle(bundle, 48000.0, 512, error);
+    if (plugin.instance == nullptr)
+    {
+        std::cerr << "cannot load " << bundle.getFullPathName() << ": " << error << "\n";
+        return 2;
+    }
+
+    velto_host::CheckLog log;
+    velto_host::checkFactory(bundle, log);
+    velto_host::checkIdentity(plugin, log);
+    velto_host::checkParameters(*plugin.instance, log);
+    velto_host::checkPlayback(*plugin.instance, log);
+    plugin.instance.reset();
+
+    std::cout << log.passed << " passed, " << log.failed << " failed\n";
+    return log.failed == 0 ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    if (argc != 3)
+        return usage();
+    const juce::String mode(argv[1]);
+    const juce::File bundle = juce::File::getCurrentWorkingDirectory().getChildFile(argv[2]);
+    if (mode == "check")
+        return runCheck(bundle);
+    return usage();
+}
