@@ -74,14 +74,13 @@ void paintFooter(juce::Graphics& g)
          {40, 1004, 900, 22}, left);
 }
 
-void paintRoll(juce::Graphics& g, const tavr::Melody& m, int selectedStep, double position)
+// Pitch rows with their note names: these depend only on the key, register, scale and range.
+void paintRows(juce::Graphics& g, const tavr::Melody& m)
 {
     const int count = tavr::melodyScales[static_cast<size_t>(m.scale)].count;
     const int degrees = tavr::degreeCount(m);
-    const float w = velto::columnWidth(m);
     const float h = velto::rowHeight(m);
     const auto bottom = static_cast<float>(velto::rollBottom);
-    const auto rollTop = static_cast<float>(velto::rollTop);
 
     for (int r = 0; r < degrees; ++r)
     {
@@ -93,67 +92,121 @@ void paintRoll(juce::Graphics& g, const tavr::Melody& m, int selectedStep, doubl
         text(g, name, juce::Colour{0xff91a8b9}, juce::jmin(h - 1.0f, 12.0f),
              {24, static_cast<int>(y), 46, static_cast<int>(h)}, juce::Justification::centredRight);
     }
+}
 
-    for (int i = 0; i < m.length; ++i)
+void paintColumnLabel(juce::Graphics& g, const tavr::Melody& m, int i)
+{
+    if (i % 4 != 0)
+        return;
+    const bool bar = i % 16 == 0;
+    text(g, bar ? "BAR " + juce::String(i / 16 + 1) : juce::String((i / 4) % 4 + 1), ink, 12.0f,
+         {static_cast<int>(velto::columnX(m, i)), 545, bar ? 66 : 30, 16}, juce::Justification::centredLeft);
+}
+
+// One step's column line, selection, note block, lock outline and slide line.
+void paintStep(juce::Graphics& g, const tavr::Melody& m, int i, int selectedStep)
+{
+    const auto& step = m.steps[static_cast<size_t>(i)];
+    const float w = velto::columnWidth(m);
+    const float h = velto::rowHeight(m);
+    const float x = velto::columnX(m, i);
+    const auto bottom = static_cast<float>(velto::rollBottom);
+    const auto rollTop = static_cast<float>(velto::rollTop);
+    const float top = bottom - static_cast<float>(step.degree + 1) * h;
+
+    g.setColour(i % 16 == 0 ? juce::Colour{0xff658092} : i % 4 == 0 ? juce::Colour{0xff344d60} : bg);
+    g.drawVerticalLine(static_cast<int>(x), rollTop, bottom);
+
+    if (i == selectedStep)
     {
-        const auto& step = m.steps[static_cast<size_t>(i)];
-        const float x = velto::columnX(m, i);
-        const float top = bottom - static_cast<float>(step.degree + 1) * h;
-
-        g.setColour(i % 16 == 0 ? juce::Colour{0xff658092} : i % 4 == 0 ? juce::Colour{0xff344d60} : bg);
-        g.drawVerticalLine(static_cast<int>(x), rollTop, bottom);
-
-        if (i == selectedStep)
-        {
-            g.setColour(accent.withAlpha(0.08f));
-            g.fillRect(juce::Rectangle<float>(x, rollTop, w, static_cast<float>(velto::rollHeight)));
-        }
-
-        const auto block = velto::noteBlock(m, i);
-        if (step.rest)
-        {
-            g.setColour(juce::Colour{0xff486071});
-            g.drawRoundedRectangle(block, 2.0f, 1.0f);
-        }
-        else
-        {
-            g.setColour(step.accent ? juce::Colour{0xfff7c979} : accent);
-            g.fillRoundedRectangle(block, 2.0f);
-        }
-
-        if (step.locked)
-        {
-            g.setColour(juce::Colours::white);
-            g.drawRect(block, 1.0f);
-        }
-        if (step.slide)
-        {
-            g.setColour(juce::Colours::white);
-            g.drawLine(x + 3.0f, top + h - 3.0f, x + w - 2.0f, top + 2.0f, 1.0f);
-        }
-
-        if (i % 4 == 0)
-        {
-            const bool bar = i % 16 == 0;
-            text(g, bar ? "BAR " + juce::String(i / 16 + 1) : juce::String((i / 4) % 4 + 1), ink, 12.0f,
-                 {static_cast<int>(x), 545, bar ? 66 : 30, 16}, juce::Justification::centredLeft);
-        }
+        g.setColour(accent.withAlpha(0.08f));
+        g.fillRect(juce::Rectangle<float>(x, rollTop, w, static_cast<float>(velto::rollHeight)));
     }
 
+    const auto block = velto::noteBlock(m, i);
+    if (step.rest)
+    {
+        g.setColour(juce::Colour{0xff486071});
+        g.drawRoundedRectangle(block, 2.0f, 1.0f);
+    }
+    else
+    {
+        g.setColour(step.accent ? juce::Colour{0xfff7c979} : accent);
+        g.fillRoundedRectangle(block, 2.0f);
+    }
+
+    if (step.locked)
+    {
+        g.setColour(juce::Colours::white);
+        g.drawRect(block, 1.0f);
+    }
+    if (step.slide)
+    {
+        g.setColour(juce::Colours::white);
+        g.drawLine(x + 3.0f, top + h - 3.0f, x + w - 2.0f, top + 2.0f, 1.0f);
+    }
+}
+
+void paintPlayLine(juce::Graphics& g, const tavr::Melody& m, double position)
+{
     const int playX = velto::playLineX(m, position);
     if (playX >= 0)
     {
         g.setColour(juce::Colour{0xffecf8ff});
-        g.drawVerticalLine(playX, rollTop, bottom);
+        g.drawVerticalLine(playX, static_cast<float>(velto::rollTop), static_cast<float>(velto::rollBottom));
     }
+}
+
+// Everything that only a new window size or a new row or column layout changes. None of it
+// overlaps what is drawn per frame, so drawing it first from an image gives the same pixels.
+void paintStill(juce::Graphics& g, const tavr::Melody& m)
+{
+    paintFrame(g);
+    paintRows(g, m);
+    for (int i = 0; i < m.length; ++i)
+        paintColumnLabel(g, m, i);
+    paintFooter(g);
 }
 } // namespace
 
 void VeltoEditor::paint(juce::Graphics& g)
 {
-    g.fillAll(bg);
+    const double position = processor.phrasePosition.load();
+
+    // The still layers are reused only when they can be copied pixel for pixel.
+    const bool oneToOne = g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+    if (!(cacheStill && oneToOne))
+    {
+        g.fillAll(bg);
+        g.addTransform(view);
+        paintFrame(g);
+        paintRows(g, working);
+        for (int i = 0; i < working.length; ++i)
+        {
+            paintStep(g, working, i, selectedStep);
+            paintColumnLabel(g, working, i);
+        }
+        paintPlayLine(g, working, position);
+        paintFooter(g);
+        return;
+    }
+
+    const std::array<int, 7> key{getWidth(),    getHeight(),   working.key,   working.octave,
+                                 working.scale, working.range, working.length};
+    if (!stillImage.isValid() || key != stillKey)
+    {
+        stillImage = juce::Image(juce::Image::ARGB, juce::jmax(1, getWidth()), juce::jmax(1, getHeight()),
+                                 false, juce::SoftwareImageType());
+        juce::Graphics still(stillImage);
+        still.fillAll(bg);
+        still.addTransform(view);
+        paintStill(still, working);
+        stillKey = key;
+    }
+
+    g.drawImageAt(stillImage, 0, 0);
     g.addTransform(view);
-    paintFrame(g);
-    paintRoll(g, working, selectedStep, processor.phrasePosition.load());
-    paintFooter(g);
+    for (int i = 0; i < working.length; ++i)
+        paintStep(g, working, i, selectedStep);
+    paintPlayLine(g, working, position);
 }

@@ -112,8 +112,15 @@ class VeltoEditor : public juce::AudioProcessorEditor, public juce::Timer
     // Milliseconds for the notice hold; the framework's high-resolution counter unless replaced.
     std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
+    // Painting keeps what changes only with the window size or the row and column layout in an
+    // image; off, every paint draws everything.
+    bool cacheStill = true;
+
   private:
     void addScaled(juce::Component& c);
+
+    juce::Image stillImage;
+    std::array<int, 7> stillKey{};
     void layoutControls();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VeltoEditor)

@@ -163,3 +163,53 @@ TEST(RollGeometry, RowsColumnsAndBlockSizesFollowTheMelody)
     EXPECT_EQ(velto::playLineX(m, 0.0), 92);
     EXPECT_EQ(velto::playLineX(m, 2.0), 622);
 }
+
+TEST_F(EditorTest, ReusedStillLayersGiveExactlyThePixelsOfAFullPaint)
+{
+    auto swung = processor.melody();
+    swung.length = 64;
+    swung.swing = 60;
+    swung.scale = 10;
+    swung.range = 3;
+    for (int i = 0; i < 64; ++i)
+        swung.steps[static_cast<size_t>(i)] = {i % 15, i % 7 == 3, i % 3 == 0, i % 4 == 1, i % 5 == 2};
+
+    // A melody with another row layout paints first, so the still image has to be redrawn.
+    auto other = swung;
+    other.scale = 0;
+    other.range = 1;
+    for (auto& s : other.steps)
+        s.degree = 0;
+
+    const std::pair<int, int> sizes[] = {{1200, 1040}, {900, 780}, {1000, 867}, {1400, 1040}};
+    for (const auto& melody : {processor.melody(), swung})
+    {
+        for (const auto& [w, h] : sizes)
+        {
+            SCOPED_TRACE(juce::String(w) + " " + juce::String(melody.length));
+            editor->setSize(w, h);
+            editor->selectedStep = 5;
+            processor.phrasePosition.store(2.3);
+
+            auto render = [&](bool cached)
+            {
+                editor->cacheStill = cached;
+                juce::Image image(juce::Image::ARGB, w, h, true);
+                juce::Graphics g(image);
+                editor->paint(g);
+                return image;
+            };
+            use(other);
+            render(true);
+            use(melody);
+            const auto direct = render(false);
+            const auto cached = render(true);
+
+            int differing = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    differing += direct.getPixelAt(x, y) != cached.getPixelAt(x, y) ? 1 : 0;
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
