@@ -10,7 +10,7 @@ packages=(
     libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth python3 python3-mido
-    desktop-file-utils
+    desktop-file-utils liblilv-dev lilv-utils jalv jackd2
 )
 
 missing=()
