@@ -2,10 +2,11 @@
 # make test  builds everything and runs every test (headless)
 # make install [PREFIX=/usr/local]  installs the plug-ins, the application and the composer
 BUILD ?= build
+TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: deps configure build run test install clean
+.PHONY: deps configure build tsan run test install clean
 
 deps:
 	@scripts/install-deps.sh
@@ -19,11 +20,17 @@ build: configure
 run: build
 	"$(BUILD)/Velto_artefacts/Release/Standalone/Tavrin VELTO"
 
-test: build
+# The engine's concurrency tests once more, under ThreadSanitizer, in a build of their own.
+tsan: deps
+	@cmake -S . -B $(TSAN_BUILD) -DVELTO_TSAN=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target velto_engine_concurrency_tests
+
+test: build tsan
 	@xvfb-run -a ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(TSAN_BUILD) --output-on-failure
 
 install: build
 	@cmake --install $(BUILD) $(if $(PREFIX),--prefix "$(PREFIX)")
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(TSAN_BUILD)

@@ -1,0 +1,97 @@
+// processBlock cost per second of audio at 48 kHz, stereo, 512-sample blocks. The counter
+// "x_realtime" says how many times faster than real time one instance runs.
+
+#include "engine/initial_melody.h"
+#include "engine/processor.h"
+#include "model/compose.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+class Transport : public juce::AudioPlayHead
+{
+  public:
+    double ppq = 0.0;
+    double bpm = 145.0;
+    bool playing = false;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setPpqPosition(ppq);
+        info.setBpm(bpm);
+        info.setIsPlaying(playing);
+        return info;
+    }
+};
+
+tavr::Melody worstCase()
+{
+    tavr::Melody m = velto::initialMelody();
+    m.length = 64;
+    m.harmony = 5; // Diatonic sevenths: four voices per step
+    m.slides = 100;
+    m.density = 100;
+    tavr::composeSteps(m, m.seed, false);
+    return m;
+}
+
+void runSecondsOfAudio(benchmark::State& state, const tavr::Melody* melody, bool hostPlaying)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    VeltoProcessor processor;
+    Transport transport;
+    transport.playing = hostPlaying;
+    processor.setPlayHead(&transport);
+    if (melody != nullptr && !processor.setMelody(*melody))
+    {
+        state.SkipWithError("melody refused");
+        return;
+    }
+    processor.prepareToPlay(sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize(4096);
+    const double beatsPerSample = transport.bpm / (60.0 * sampleRate);
+
+    for (auto _ : state)
+    {
+        // One second: 93 full blocks and one of 384 samples.
+        for (int done = 0; done < 48000; done += blockSize)
+        {
+            const int n = std::min(blockSize, 48000 - done);
+            buffer.setSize(2, n, false, false, true);
+            processor.processBlock(buffer, midi);
+            benchmark::DoNotOptimize(buffer.getReadPointer(0));
+            if (hostPlaying)
+                transport.ppq += n * beatsPerSample;
+        }
+    }
+    state.counters["x_realtime"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void idle(benchmark::State& state)
+{
+    runSecondsOfAudio(state, nullptr, false);
+}
+
+void initialMelodyPlaying(benchmark::State& state)
+{
+    runSecondsOfAudio(state, nullptr, true);
+}
+
+void worstCasePlaying(benchmark::State& state)
+{
+    const auto m = worstCase();
+    runSecondsOfAudio(state, &m, true);
+}
+} // namespace
+
+BENCHMARK(idle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(initialMelodyPlaying)->Unit(benchmark::kMicrosecond);
+BENCHMARK(worstCasePlaying)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,108 @@
+#include "../engine/engine_fixture.h"
+
+#include "engine/initial_melody.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using velto_test::Rig;
+
+TEST(Concurrency, AudioThreadRunsWhileOthersExchangeMelodiesAndRequests)
+{
+    Rig rig;
+    auto& p = rig.processor;
+    rig.head.isPlaying = true;
+
+    const tavr::Melody a = velto::initialMelody();
+    tavr::Melody b;
+    b.length = 64;
+    b.harmony = 4;
+    b.tempo = 90;
+    for (int i = 0; i < 64; ++i)
+        b.steps[static_cast<size_t>(i)].degree = (i * 5) % 14;
+    tavr::Melody invalid = b;
+    invalid.seed = 0;
+
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::atomic<int> refusedWrongly{0};
+    std::atomic<int> blocks{0};
+
+    std::thread audio(
+        [&]
+        {
+            const double beatsPerSample = 120.0 / (60.0 * 48000.0);
+            double ppq = 0.0;
+            while (!done.load())
+            {
+                rig.head.ppq = ppq;
+                rig.midi.clear();
+                p.processBlock(rig.buffer, rig.midi);
+                ppq += rig.buffer.getNumSamples() * beatsPerSample;
+                blocks.fetch_add(1);
+            }
+        });
+
+    std::thread editor(
+        [&]
+        {
+            for (int i = 0; i < 3000; ++i)
+            {
+                if (!p.setMelody(i % 2 == 0 ? b : a))
+                    refusedWrongly.fetch_add(1);
+                if (p.setMelody(invalid))
+                    refusedWrongly.fetch_add(1);
+                const auto seen = p.melody();
+                if (seen != a && seen != b)
+                    torn.fetch_add(1);
+            }
+        });
+
+    std::thread reader(
+        [&]
+        {
+            for (int i = 0; i < 3000; ++i)
+            {
+                const auto seen = p.melody();
+                if (seen != a && seen != b)
+                    torn.fetch_add(1);
+                // What the editor's timer reads.
+                (void)p.playing.load();
+                (void)p.phrasePosition.load();
+                (void)p.currentBpm.load();
+                (void)p.localOverride.load();
+                (void)p.dawSync.load();
+            }
+        });
+
+    std::thread transport(
+        [&]
+        {
+            for (int i = 0; i < 3000; ++i)
+            {
+                p.transportRequest.exchange(1 + i % 3);
+                std::this_thread::yield();
+            }
+        });
+
+    editor.join();
+    reader.join();
+    transport.join();
+    ASSERT_TRUE(p.setMelody(b));
+    const int before = blocks.load();
+    while (blocks.load() < before + 3)
+        std::this_thread::yield();
+    done = true;
+    audio.join();
+
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(refusedWrongly.load(), 0);
+    EXPECT_EQ(p.melody(), b);
+    // Once the lock is free again the audio thread has taken over the last melody.
+    EXPECT_EQ(p.playMelody, b);
+    EXPECT_EQ(p.playedVersion, p.melodyVersion);
+    EXPECT_GT(blocks.load(), 3);
+}
