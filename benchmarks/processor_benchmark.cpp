@@ -1,5 +1,6 @@
 // processBlock cost per second of audio at 48 kHz, stereo, 512-sample blocks. The counter
 // "x_realtime" says how many times faster than real time one instance runs.
+//   build/benchmarks/velto_processor_benchmark
 
 #include "engine/initial_melody.h"
 #include "engine/processor.h"
