@@ -1,0 +1,51 @@
+#include "io/file_commands.h"
+
+#include "io/export_melody.h"
+#include "io/midi_export.h"
+
+namespace tavr
+{
+
+const char* const fileSucceededNotice = "Saved / loaded successfully";
+const char* const fileFailedNotice = "File operation failed; phrase preserved.";
+const char* const midiExportFailedNotice = "MIDI export failed";
+const char* const dragUnavailableNotice = "Drag unavailable here. Use SAVE MIDI.";
+
+FileDialogSpec fileDialogSpec(int command)
+{
+    // Save: save mode, files selectable, warn before overwriting. Open: open mode, files selectable.
+    switch (command)
+    {
+    case saveMidiCommand:
+        return {"Save MIDI", "*.mid", 2 | 4 | 128};
+    case savePhraseCommand:
+        return {"Save VELTO phrase", "*.velto", 2 | 4 | 128};
+    case openPhraseCommand:
+        return {"Open VELTO phrase", "*.velto", 1 | 4};
+    default:
+        return {nullptr, nullptr, 0};
+    }
+}
+
+bool saveMidiAs(const Melody& working, double beatsPerMinute, const juce::File& chosen)
+{
+    return writeMelodyMidi(melodyForExport(working, beatsPerMinute), chosen.withFileExtension("mid"));
+}
+
+juce::File phraseFileFor(const juce::File& chosen)
+{
+    return chosen.withFileExtension("velto");
+}
+
+juce::String dragOutMidi(const Melody& working, double beatsPerMinute,
+                         const std::function<bool(const juce::File&)>& startDrag)
+{
+    const juce::File file = newDragOutFile();
+    if (!writeMelodyMidi(melodyForExport(working, beatsPerMinute), file))
+        return midiExportFailedNotice;
+    if (!startDrag(file))
+        return dragUnavailableNotice;
+    return {};
+}
+
+} // namespace tavr

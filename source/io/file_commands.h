@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/melody.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace tavr
+{
+
+// The editor's file commands, numbered as their buttons call them.
+enum FileCommand
+{
+    saveMidiCommand = 0,
+    savePhraseCommand = 1,
+    openPhraseCommand = 2,
+};
+
+struct FileDialogSpec
+{
+    const char* title;
+    const char* pattern;
+    int flags; // juce::FileBrowserComponent flags
+};
+
+// Title, pattern and mode of the dialog of a command; null title for an unknown number.
+FileDialogSpec fileDialogSpec(int command);
+
+extern const char* const fileSucceededNotice; // "Saved / loaded successfully"
+extern const char* const fileFailedNotice;    // "File operation failed; phrase preserved."
+extern const char* const midiExportFailedNotice;
+extern const char* const dragUnavailableNotice;
+
+// SAVE MIDI of the chosen file: the working melody at the tempo in use, as a .mid file.
+bool saveMidiAs(const Melody& working, double beatsPerMinute, const juce::File& chosen);
+
+// The file SAVE PHRASE writes for the chosen one: always with the extension .velto.
+juce::File phraseFileFor(const juce::File& chosen);
+
+// The drag-out: writes the working melody at the tempo in use into a new file in the system
+// temporary folder, then hands its path to startDrag. Returns the notice to show, empty when
+// the drag started.
+juce::String dragOutMidi(const Melody& working, double beatsPerMinute,
+                         const std::function<bool(const juce::File&)>& startDrag);
+
+} // namespace tavr

@@ -1,0 +1,169 @@
+#include "io/file_commands.h"
+#include "test_melodies.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace
+{
+struct Folder
+{
+    juce::TemporaryFile dir{"commands"};
+    Folder() { dir.getFile().createDirectory(); }
+    ~Folder() { dir.getFile().deleteRecursively(); }
+    juce::File operator[](const char* name) const { return dir.getFile().getChildFile(name); }
+};
+
+// Tempo and ticks of a written MIDI file, read back through the framework's reader.
+struct MidiSummary
+{
+    bool ok = false;
+    double microsecondsPerBeat = 0.0;
+    int metaEventsAtZero = 0;
+    int notes = 0;
+    double endOfTrack = -1.0;
+};
+
+MidiSummary summarise(const juce::File& file)
+{
+    MidiSummary s;
+    juce::FileInputStream in(file);
+    juce::MidiFile midi;
+    if (!in.openedOk() || !midi.readFrom(in) || midi.getNumTracks() != 1 || midi.getTimeFormat() != 960)
+        return s;
+    s.ok = true;
+    for (const auto* holder : *midi.getTrack(0))
+    {
+        const auto& m = holder->message;
+        if (m.isTempoMetaEvent())
+            s.microsecondsPerBeat = m.getTempoSecondsPerQuarterNote() * 1.0e6;
+        if (m.isMetaEvent() && !m.isEndOfTrackMetaEvent() && m.getTimeStamp() == 0.0)
+            ++s.metaEventsAtZero;
+        if (m.isNoteOn())
+            ++s.notes;
+        if (m.isEndOfTrackMetaEvent())
+            s.endOfTrack = m.getTimeStamp();
+    }
+    return s;
+}
+} // namespace
+
+TEST(FileCommands, DialogsOfTheThreeCommands)
+{
+    const struct
+    {
+        int command;
+        const char* title;
+        const char* pattern;
+        int flags;
+    } cases[] = {
+        {0, "Save MIDI", "*.mid", 134},
+        {1, "Save VELTO phrase", "*.velto", 134},
+        {2, "Open VELTO phrase", "*.velto", 5},
+    };
+    for (const auto& c : cases)
+    {
+        const tavr::FileDialogSpec spec = tavr::fileDialogSpec(c.command);
+        EXPECT_STREQ(spec.title, c.title);
+        EXPECT_STREQ(spec.pattern, c.pattern);
+        EXPECT_EQ(spec.flags, c.flags);
+    }
+    EXPECT_EQ(tavr::fileDialogSpec(3).title, nullptr);
+}
+
+TEST(FileCommands, SavePhraseForcesTheVeltoExtension)
+{
+    const juce::File folder("/tmp/phrases");
+    const std::pair<const char*, const char*> cases[] = {{"take", "take.velto"},
+                                                         {"take.mid", "take.velto"},
+                                                         {"take.velto", "take.velto"},
+                                                         {"a.b.txt", "a.b.velto"}};
+    for (const auto& [chosen, written] : cases)
+        EXPECT_EQ(tavr::phraseFileFor(folder.getChildFile(chosen)), folder.getChildFile(written)) << chosen;
+}
+
+TEST(FileCommands, SaveMidiForcesTheMidExtensionAndTheTempoInUse)
+{
+    Folder folder;
+    const struct
+    {
+        const char* chosen;
+        const char* written;
+        double bpm;
+        int tempo;
+    } cases[] = {
+        {"take.velto", "take.mid", 174.6, 175},
+        {"fast", "fast.mid", 250.0, 240},
+        {"slow.mid", "slow.mid", 30.0, 40},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.chosen);
+        ASSERT_TRUE(tavr::saveMidiAs(test_melodies::rich(), c.bpm, folder[c.chosen]));
+        const MidiSummary s = summarise(folder[c.written]);
+        ASSERT_TRUE(s.ok);
+        EXPECT_EQ(static_cast<int>(std::lround(s.microsecondsPerBeat)), 60000000 / c.tempo);
+        if (juce::String(c.chosen) != c.written)
+        {
+            EXPECT_FALSE(folder[c.chosen].exists());
+        }
+    }
+}
+
+TEST(DragOut, WritesANewFileAtTheTempoInUseBeforeTheDragStarts)
+{
+    std::vector<juce::File> dragged;
+    const auto startDrag = [&dragged](const juce::File& file)
+    {
+        // The file is complete by the time the drag starts.
+        EXPECT_TRUE(summarise(file).ok);
+        dragged.push_back(file);
+        return true;
+    };
+    EXPECT_EQ(tavr::dragOutMidi(test_melodies::rich(), 300.0, startDrag), "");
+    EXPECT_EQ(tavr::dragOutMidi(test_melodies::rich(), 300.0, startDrag), "");
+    ASSERT_EQ(dragged.size(), 2u);
+    EXPECT_NE(dragged[0], dragged[1]);
+    for (const auto& file : dragged)
+    {
+        EXPECT_EQ(file.getParentDirectory(), juce::File::getSpecialLocation(juce::File::tempDirectory));
+        EXPECT_TRUE(file.getFileName().startsWith("Tavrin VELTO - "));
+        EXPECT_EQ(summarise(file).microsecondsPerBeat, 250000.0); // limited to 240 BPM
+        EXPECT_TRUE(file.existsAsFile());                         // left in place after the drag
+        file.deleteFile();
+    }
+}
+
+TEST(DragOut, NoticesWhereTheDragCannotHappen)
+{
+    tavr::Melody rests = test_melodies::rich();
+    for (auto& step : rests.steps)
+        step.rest = true;
+    juce::File written;
+    EXPECT_EQ(tavr::dragOutMidi(rests, 145.0,
+                                [&written](const juce::File& f)
+                                {
+                                    written = f;
+                                    return false;
+                                }),
+              "Drag unavailable here. Use SAVE MIDI.");
+    const MidiSummary s = summarise(written);
+    ASSERT_TRUE(s.ok) << "the file is written even when the drag is unavailable";
+    EXPECT_EQ(s.metaEventsAtZero, 3);
+    EXPECT_EQ(s.notes, 0);
+    EXPECT_EQ(s.endOfTrack, 240.0 * rests.length);
+    written.deleteFile();
+
+    tavr::Melody invalid = test_melodies::rich();
+    invalid.steps[60].degree = 400;
+    bool started = false;
+    EXPECT_EQ(tavr::dragOutMidi(invalid, 145.0,
+                                [&started](const juce::File&)
+                                {
+                                    started = true;
+                                    return true;
+                                }),
+              "MIDI export failed");
+    EXPECT_FALSE(started);
+}
