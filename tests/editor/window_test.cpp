@@ -392,3 +392,15 @@ TEST_F(EditorTest, OpeningAndClosingLeavesTheProcessorMelodyAlone)
     EXPECT_EQ(editor->working, before);
     EXPECT_TRUE(editor->undo.empty());
 }
+
+TEST_F(EditorTest, CornerDragsKeepTheAspectRatioWithinTheSizeLimits)
+{
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE(constrainer, nullptr);
+    EXPECT_DOUBLE_EQ(constrainer->getFixedAspectRatio(), 1200.0 / 1040.0);
+    EXPECT_EQ(constrainer->getMinimumWidth(), 720);
+    EXPECT_EQ(constrainer->getMinimumHeight(), 624);
+    EXPECT_EQ(constrainer->getMaximumWidth(), 1800);
+    EXPECT_EQ(constrainer->getMaximumHeight(), 1560);
+    EXPECT_TRUE(editor->isResizable());
+}
