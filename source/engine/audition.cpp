@@ -17,6 +17,17 @@ struct Harmonics
     double third;
 };
 
+// tanh: near zero, where the mix nearly always is, a rational form that stays within 4e-10 of
+// the library's tanh for |x| <= 1.5 at a fraction of its cost; the library's beyond.
+double softClip(double x)
+{
+    if (std::abs(x) > 1.5)
+        return std::tanh(x);
+    const double x2 = x * x;
+    return x * (135135.0 + x2 * (17325.0 + x2 * (378.0 + x2))) /
+           (135135.0 + x2 * (62370.0 + x2 * (3150.0 + 28.0 * x2)));
+}
+
 Harmonics harmonicsOf(int tone)
 {
     if (tone == 0)
@@ -104,6 +115,7 @@ void AuditionVoices::renderRun(float* out, int count, int tone, double gain)
             const bool gate = voiceGate[n];
             const double amplitude = voiceAmplitude[n];
             const double step = phaseStep[n];
+            const bool wrapBySubtraction = step < 1.0;
             const double rotSin = stepSin[n];
             const double rotCos = stepCos[n];
             double e = voiceEnvelope[n];
@@ -125,7 +137,8 @@ void AuditionVoices::renderRun(float* out, int count, int tone, double gain)
                     break;
                 }
                 p += step;
-                p -= std::floor(p);
+                // The same as p - floor(p) while a step is below one cycle: p stays below 2.
+                p = wrapBySubtraction ? (p >= 1.0 ? p - 1.0 : p) : p - std::floor(p);
                 if (audible)
                 {
                     const double sNext = s * rotCos + c * rotSin;
@@ -152,7 +165,7 @@ void AuditionVoices::renderRun(float* out, int count, int tone, double gain)
     for (int i = 0; i < count; ++i)
     {
         const double sum = mix[static_cast<size_t>(i)];
-        out[i] = sum == 0.0 ? 0.0f : static_cast<float>(std::tanh(0.25 * sum) * gain);
+        out[i] = sum == 0.0 ? 0.0f : static_cast<float>(softClip(0.25 * sum) * gain);
     }
 }
 

@@ -107,43 +107,53 @@ TEST(Audition, AttackAndReleaseTimes)
 
 TEST(Audition, MatchesThePlainFormulaWithinAMillionth)
 {
-    // Busy random note traffic (retriggers, overlaps, releases) rendered in runs of random
-    // length, for each tone, a gain and a sample rate; compared sample by sample.
+    // Random note traffic (retriggers, overlaps, releases) rendered in runs of random length,
+    // for each tone, two sample rates and two degrees of polyphony (a few voices keep the mix
+    // in the soft clip's gentle range, many drive it hard); compared sample by sample.
     for (const int tone : {0, 1, 2, 7})
     {
         for (const double rate : {44100.0, 96000.0})
         {
-            std::mt19937 rng(static_cast<unsigned>(tone * 1000 + rate));
-            AuditionVoices fast;
-            fast.prepare(rate);
-            PlainVoices plain(rate);
-            std::vector<float> out(3000);
-            double worst = 0.0;
-            for (int event = 0; event < 60; ++event)
+            for (const int offChance : {1, 3})
             {
-                const int note = std::uniform_int_distribution<int>(24, 127)(rng);
-                const int velocity = std::uniform_int_distribution<int>(0, 1)(rng) != 0 ? 88 : 0;
-                fast.noteEvent(note, velocity);
-                plain.noteEvent(note, velocity);
-                const int run = std::uniform_int_distribution<int>(0, 2000)(rng);
-                const double gain = event % 10 == 9 ? 0.0 : 0.5;
-                fast.render(out.data(), run, tone, gain);
-                for (int i = 0; i < run; ++i)
+                std::mt19937 rng(static_cast<unsigned>(tone * 1000 + rate + offChance));
+                AuditionVoices fast;
+                fast.prepare(rate);
+                PlainVoices plain(rate);
+                std::vector<float> out(2000);
+                double worst = 0.0;
+                double loudest = 0.0;
+                for (int event = 0; event < 40; ++event)
                 {
-                    const float expected = plain.render(tone, gain);
-                    worst = std::max(worst,
-                                     std::abs(static_cast<double>(out[static_cast<size_t>(i)]) - expected));
-                    if (gain == 0.0)
+                    const int note = std::uniform_int_distribution<int>(24, 127)(rng);
+                    const bool on = std::uniform_int_distribution<int>(0, offChance)(rng) == 0;
+                    const int velocity = on ? 88 : 0;
+                    fast.noteEvent(note, velocity);
+                    plain.noteEvent(note, velocity);
+                    const int run = std::uniform_int_distribution<int>(0, 2000)(rng);
+                    const double gain = event % 10 == 9 ? 0.0 : 0.5;
+                    fast.render(out.data(), run, tone, gain);
+                    for (int i = 0; i < run; ++i)
                     {
-                        ASSERT_EQ(out[static_cast<size_t>(i)], 0.0f);
+                        const float expected = plain.render(tone, gain);
+                        const double got = out[static_cast<size_t>(i)];
+                        worst = std::max(worst, std::abs(got - expected));
+                        loudest = std::max(loudest, std::abs(got));
+                        if (gain == 0.0)
+                        {
+                            ASSERT_EQ(got, 0.0);
+                        }
                     }
                 }
-            }
-            EXPECT_LT(worst, 1e-6) << "tone " << tone << " rate " << rate;
-            for (size_t n = 0; n < 128; ++n)
-            {
-                EXPECT_NEAR(fast.voicePhase[n], plain.phase[n], 1e-9) << n;
-                EXPECT_EQ(fast.voiceGate[n], plain.gate[n]) << n;
+                SCOPED_TRACE(testing::Message()
+                             << "tone " << tone << " rate " << rate << " off chance " << offChance);
+                EXPECT_LT(worst, 1e-6);
+                EXPECT_GT(loudest, 0.05);
+                for (size_t n = 0; n < 128; ++n)
+                {
+                    EXPECT_NEAR(fast.voicePhase[n], plain.phase[n], 1e-9) << n;
+                    EXPECT_EQ(fast.voiceGate[n], plain.gate[n]) << n;
+                }
             }
         }
     }
