@@ -9,7 +9,7 @@ packages=(
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth python3 python3-mido
+    xvfb xauth x11-utils python3 python3-mido
     desktop-file-utils liblilv-dev lilv-utils jalv jackd2
 )
 
