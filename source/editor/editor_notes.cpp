@@ -58,19 +58,22 @@ void VeltoEditor::edit(const juce::MouseEvent& e, bool press)
 
     if (press)
     {
+        // The first matching rule wins; a locked step only ever answers to Alt.
         if (mods.isAltDown())
-            step.locked = !step.locked;
-        else if (step.locked)
         {
+            step.locked = !step.locked;
         }
-        else if (mods.isShiftDown())
-            step.rest = !step.rest;
-        else if (mods.isRightButtonDown())
-            step.accent = !step.accent;
-        else if (mods.isCtrlDown())
-            step.slide = !step.slide;
-        else
-            drawNote(working, step, p.y);
+        else if (!step.locked)
+        {
+            if (mods.isShiftDown())
+                step.rest = !step.rest;
+            else if (mods.isRightButtonDown())
+                step.accent = !step.accent;
+            else if (mods.isCtrlDown())
+                step.slide = !step.slide;
+            else
+                drawNote(working, step, p.y);
+        }
     }
     else if (!step.locked && !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown() &&
              !mods.isRightButtonDown())

@@ -38,6 +38,21 @@ TEST_F(EditorTest, HeadlineButtonAndTempoFollowThePublishedPlaybackState)
     }
 }
 
+TEST_F(EditorTest, PlayButtonIconFollowsThePlayingFlag)
+{
+    for (const bool playing : {true, false})
+    {
+        SCOPED_TRACE(playing);
+        processor.playing.store(playing);
+        editor->timerCallback();
+        const auto& b = editor->playButton;
+        const auto image = editor->playButton.createComponentSnapshot(b.getLocalBounds(), true, 1.0f);
+        // Inside the stop square, outside the play triangle.
+        EXPECT_EQ(image.getPixelAt(33, 26), playing ? velto::bg : velto::accent);
+        EXPECT_EQ(image.getPixelAt(24, 30), velto::bg);
+    }
+}
+
 TEST_F(EditorTest, TempoLineUsesBarsForEveryLength)
 {
     for (const auto& [length, bars] :
