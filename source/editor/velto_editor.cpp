@@ -16,13 +16,13 @@ namespace
 const juce::Colour captionColour{0xffaebfce};
 const juce::Colour infoColour{0xffb1c7d7};
 
-struct BoxSpec
+struct BoxText
 {
     const char* caption;
     const char* tooltip;
 };
 
-const std::array<BoxSpec, 8> boxSpecs{{
+const std::array<BoxText, 8> boxTexts{{
     {"ROOT NOTE", "Root note for the entire melody."},
     {"REGISTER", "Low, middle or high register. Note labels use C4 = MIDI 60."},
     {"SCALE", "Pitch collection used by generation and editing."},
@@ -33,14 +33,14 @@ const std::array<BoxSpec, 8> boxSpecs{{
     {"PITCH RANGE", "Number of octaves available to the melody."},
 }};
 
-struct SliderSpec
+struct SliderSetup
 {
     const char* caption;
     const char* tooltip;
     int low, high;
 };
 
-const std::array<SliderSpec, 6> sliderSpecs{{
+const std::array<SliderSetup, 6> sliderSetups{{
     {"NOTE DENSITY", "How many notes the next generation contains.", 10, 100},
     {"ACCENTS", "Chance of louder notes in the next generation.", 0, 100},
     {"LEGATO / SLIDES", "Chance of overlapping notes. Your synth must support legato for glide.", 0, 100},
@@ -111,8 +111,8 @@ VeltoEditor::VeltoEditor(VeltoProcessor& p) : juce::AudioProcessorEditor(p), pro
     {
         auto& label = settingLabels[i];
         addScaled(label);
-        label.setText(i < 8    ? boxSpecs[i].caption
-                      : i < 14 ? sliderSpecs[i - 8].caption
+        label.setText(i < 8    ? boxTexts[i].caption
+                      : i < 14 ? sliderSetups[i - 8].caption
                                : "SEED",
                       juce::dontSendNotification);
         label.setColour(juce::Label::textColourId, captionColour);
@@ -123,8 +123,8 @@ VeltoEditor::VeltoEditor(VeltoProcessor& p) : juce::AudioProcessorEditor(p), pro
     {
         auto& box = settingBoxes[i];
         addScaled(box);
-        box.setName(boxSpecs[i].caption);
-        box.setTooltip(boxSpecs[i].tooltip);
+        box.setName(boxTexts[i].caption);
+        box.setTooltip(boxTexts[i].tooltip);
         box.onChange = [this] { settingsChanged(); };
         box.addItemList(boxItems(i), 1);
     }
@@ -133,11 +133,11 @@ VeltoEditor::VeltoEditor(VeltoProcessor& p) : juce::AudioProcessorEditor(p), pro
     {
         auto& slider = settingSliders[k];
         addScaled(slider);
-        slider.setName(sliderSpecs[k].caption);
-        slider.setTooltip(sliderSpecs[k].tooltip);
+        slider.setName(sliderSetups[k].caption);
+        slider.setTooltip(sliderSetups[k].tooltip);
         slider.setSliderStyle(juce::Slider::LinearHorizontal);
         slider.setTextBoxStyle(juce::Slider::TextBoxRight, false, 48, 26);
-        slider.setRange(sliderSpecs[k].low, sliderSpecs[k].high, 1.0);
+        slider.setRange(sliderSetups[k].low, sliderSetups[k].high, 1.0);
         slider.setColour(juce::Slider::thumbColourId, accent);
         // One drag is one undo step: the checkpoint is taken when it starts.
         slider.onDragStart = [this]
