@@ -203,3 +203,70 @@ TEST_F(EditorTest, ARefusedMelodyPutsTheProcessorMelodyBackAndSaysSo)
               "Change rejected: unlock out-of-range notes first. Previous phrase preserved.");
     EXPECT_EQ(editor->undo.size(), 1u);
 }
+
+TEST_F(EditorTest, ControlsShowTheWorkingMelodyAndReadBackIntoIt)
+{
+    auto m = processor.melody();
+    m.key = 11;
+    m.octave = 2;
+    m.scale = 10;
+    m.harmony = 7;
+    m.progression = 4;
+    m.length = 64;
+    m.style = 3;
+    m.range = 3;
+    m.density = 10;
+    m.accents = 100;
+    m.slides = 0;
+    m.gate = 95;
+    m.swing = 60;
+    m.tempo = 240;
+    m.seed = 4000000000u;
+    use(m);
+
+    const int ids[] = {12, 3, 11, 8, 5, 3, 4, 3};
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(editor->settingBoxes[i].getSelectedId(), ids[i]) << i;
+    const double values[] = {10, 100, 0, 95, 60, 240};
+    for (size_t k = 0; k < 6; ++k)
+        EXPECT_EQ(editor->settingSliders[k].getValue(), values[k]) << k;
+    EXPECT_EQ(editor->seedEditor.getText(), "4000000000");
+
+    // Each control writes its own field and nothing else.
+    struct Pick
+    {
+        size_t box;
+        int id;
+        int tavr::Melody::*field;
+        int value;
+    };
+    const Pick picks[] = {
+        {0, 1, &tavr::Melody::key, 0},         {1, 1, &tavr::Melody::octave, 0},
+        {2, 1, &tavr::Melody::scale, 0},       {3, 2, &tavr::Melody::harmony, 1},
+        {4, 1, &tavr::Melody::progression, 0}, {5, 1, &tavr::Melody::length, 16},
+        {5, 2, &tavr::Melody::length, 32},     {6, 1, &tavr::Melody::style, 0},
+        {7, 2, &tavr::Melody::range, 2},
+    };
+    for (const auto& p : picks)
+    {
+        SCOPED_TRACE(p.box);
+        use(m);
+        choose(editor->settingBoxes[p.box], p.id);
+        auto expected = m;
+        expected.*p.field = p.value;
+        EXPECT_EQ(editor->working, expected);
+    }
+    const std::pair<size_t, int tavr::Melody::*> sliders[] = {
+        {0, &tavr::Melody::density}, {1, &tavr::Melody::accents}, {2, &tavr::Melody::slides},
+        {3, &tavr::Melody::gate},    {4, &tavr::Melody::swing},   {5, &tavr::Melody::tempo}};
+    for (const auto& [k, field] : sliders)
+    {
+        SCOPED_TRACE(k);
+        use(m);
+        editor->settingSliders[k].setValue(50, juce::sendNotificationSync);
+        auto expected = m;
+        expected.*field = 50;
+        EXPECT_EQ(editor->working, expected);
+        EXPECT_EQ(processor.melody(), expected);
+    }
+}

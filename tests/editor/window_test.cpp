@@ -345,6 +345,7 @@ TEST_F(EditorTest, VolumeShowsPercentOfTheRangeAndReadsTypedPercentages)
     EXPECT_EQ(v.getTextFromValue(0.0), "0%");
     EXPECT_NEAR(v.getValueFromText("37"), 0.185, 1e-9);
     EXPECT_NEAR(v.getValueFromText("50%"), 0.25, 1e-9);
+    EXPECT_EQ(v.getTextFromValue(v.getValue()), "36%"); // the default level 0.18
 
     // Attached to "level": moving the slider moves the parameter.
     v.setValue(0.25, juce::sendNotificationSync);
