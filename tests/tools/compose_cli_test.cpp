@@ -1,3 +1,4 @@
+#include "engine/initial_melody.h"
 #include "io/midi_export.h"
 #include "io/phrase_file.h"
 #include "model/compose.h"
@@ -129,10 +130,7 @@ Melody composed(Melody settings, uint32_t seed)
 
 Melody openingSettings()
 {
-    Melody m;
-    m.scale = 9;
-    m.style = 1;
-    return m;
+    return velto::initialMelody();
 }
 
 class ComposeCli : public ::testing::Test
@@ -199,9 +197,8 @@ TEST_F(ComposeCli, WithoutOptionsItComposesTheInstrumentsOpeningPhrase)
     const Outcome run = compose({"--velto", path("first")});
     ASSERT_EQ(run.status, 0) << run.output;
     const Melody phrase = readPhrase(dir.getChildFile("first.velto"));
+    EXPECT_EQ(phrase, velto::initialMelody());
     EXPECT_EQ(phrase, composed(openingSettings(), 1));
-    EXPECT_EQ(phrase.scale, 9);
-    EXPECT_EQ(phrase.seed, 1u);
 }
 
 TEST_F(ComposeCli, CountWritesPhrasesFromConsecutiveSeedsAcrossTheWrap)

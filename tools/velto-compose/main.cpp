@@ -2,6 +2,7 @@
 
 #include "compose_options.h"
 
+#include "engine/initial_melody.h"
 #include "io/midi_export.h"
 #include "io/phrase_file.h"
 #include "model/compose.h"
@@ -14,16 +15,6 @@
 namespace
 {
 using tavr::Melody;
-
-// The settings a fresh instrument opens with.
-Melody openingSettings()
-{
-    Melody m;
-    m.scale = 9;
-    m.style = 1;
-    m.seed = 1;
-    return m;
-}
 
 // The name of phrase number `index` of a run: as given for a single phrase, else with its seed.
 juce::File targetFile(const std::string& name, int count, uint32_t seed)
@@ -76,7 +67,7 @@ int run(const std::vector<std::string>& args)
         return 0;
     }
 
-    Melody base = openingSettings();
+    Melody base = velto::initialMelody(); // the phrase a fresh instrument opens with
     if (!request.inFile.empty())
     {
         const juce::File in =
