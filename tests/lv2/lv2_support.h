@@ -3,6 +3,7 @@
 // Shared by the LV2 host tests: running the rig and the lilv tools, the notes a rolling host
 // expects, state blobs, and programs run with their own environment.
 
+#include "../support/spawned.h"
 #include "engine/initial_melody.h"
 #include "model/compose.h"
 #include "model/melody_tree.h"
@@ -11,22 +12,15 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace velto_lv2_test
 {
 using tavr::Melody;
+using velto_test::Spawned;
 
 inline const juce::String uri = VELTO_LV2_URI;
 inline const juce::File bundle{VELTO_LV2_BUNDLE};
@@ -194,86 +188,6 @@ class Lv2Host : public ::testing::Test
     }
     void TearDown() override { dir.deleteRecursively(); }
     juce::File dir;
-};
-
-// A program started with its own environment and a stdin pipe that the test closes to end it.
-class Spawned
-{
-  public:
-    Spawned(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-            const juce::File& log)
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-        posix_spawn_file_actions_addclose(&actions, fds[1]);
-        posix_spawn_file_actions_addopen(&actions, 1, log.getFullPathName().toRawUTF8(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        std::vector<std::string> env(extraEnv);
-        for (char** e = environ; *e != nullptr; ++e)
-            env.emplace_back(*e);
-        std::vector<char*> argv, envp;
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        for (const auto& e : env)
-            envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[0]);
-        input = fds[1];
-    }
-    ~Spawned()
-    {
-        if (running())
-        {
-            kill(pid, SIGTERM);
-            wait(5000);
-        }
-        if (running())
-            kill(pid, SIGKILL);
-        wait(5000);
-        closeInput();
-    }
-
-    void closeInput()
-    {
-        if (input >= 0)
-            close(input);
-        input = -1;
-    }
-    bool running()
-    {
-        if (pid <= 0 || exited)
-            return false;
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-        {
-            exited = true;
-            exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        return !exited;
-    }
-    // Waits up to ms for the program to end; its exit status, or -1 while it runs.
-    int wait(int ms)
-    {
-        for (int t = 0; t < ms && running(); t += 20)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return running() ? -1 : exitStatus;
-    }
-    bool started() const { return pid > 0; }
-
-  private:
-    pid_t pid = -1;
-    int input = -1;
-    bool exited = false;
-    int exitStatus = -1;
 };
 
 } // namespace velto_lv2_test
