@@ -1,6 +1,7 @@
 #include "io/phrase_file.h"
 
 #include "io/safe_write.h"
+#include "io/xml_text.h"
 #include "model/melody_tree.h"
 
 namespace tavr
@@ -30,8 +31,10 @@ bool loadPhraseFile(const juce::File& file, Melody& melody)
     in.readIntoMemoryBlock(bytes, maxPhraseFileBytes + 1);
     if (static_cast<juce::int64>(bytes.getSize()) > maxPhraseFileBytes)
         return false;
-    const std::unique_ptr<juce::XmlElement> xml = juce::XmlDocument::parse(
-        juce::String::createStringFromData(bytes.getData(), static_cast<int>(bytes.getSize())));
+    if (!isWellFormedUtf8(bytes.getData(), bytes.getSize()))
+        return false;
+    const std::unique_ptr<juce::XmlElement> xml =
+        parseXmlText(juce::String::createStringFromData(bytes.getData(), static_cast<int>(bytes.getSize())));
     if (xml == nullptr)
         return false;
     Melody scratch;

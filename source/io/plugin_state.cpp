@@ -1,5 +1,6 @@
 #include "io/plugin_state.h"
 
+#include "io/xml_text.h"
 #include "model/melody_tree.h"
 
 #include <clocale>
@@ -45,6 +46,20 @@ bool parseNumber(const juce::String& text, double& out)
     return true;
 }
 
+// Judges the XML text exactly as the framework's unpacking will see it, before it is parsed.
+bool packedTextIsSafe(const void* data, int sizeInBytes)
+{
+    if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt(data) != 0x21324356)
+        return true; // the framework refuses it by itself
+    const auto length = static_cast<int>(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4)));
+    if (length <= 0)
+        return true;
+    const char* const text = static_cast<const char*>(data) + 8;
+    const int textBytes = juce::jmin(sizeInBytes - 8, length);
+    return isWellFormedUtf8(text, static_cast<size_t>(textBytes)) &&
+           isSafeXmlText(juce::String::fromUTF8(text, textBytes));
+}
+
 bool readParameterValue(const juce::ValueTree& child, const StateParameter& parameter)
 {
     if (!child.hasType(paramType) || child.getNumProperties() != 2 || child.getNumChildren() != 0)
@@ -80,6 +95,8 @@ void packState(const juce::ValueTree& state, juce::MemoryBlock& destination)
 bool readState(const void* data, int sizeInBytes, const StateParameters& parameters, RestoredState& out)
 {
     if (data == nullptr || sizeInBytes < 1 || sizeInBytes > maxStateBytes)
+        return false;
+    if (!packedTextIsSafe(data, sizeInBytes))
         return false;
     const std::unique_ptr<juce::XmlElement> xml = juce::AudioProcessor::getXmlFromBinary(data, sizeInBytes);
     if (xml == nullptr)

@@ -159,6 +159,11 @@ inline std::vector<BlobCase> refusedBlobs()
              b.resize(b.size() / 2);
              return b;
          }},
+        {"malformed UTF-8",
+         [](std::vector<char> b) {
+             b[b.size() / 2] = static_cast<char>(0xff);
+             return b;
+         }},
         {"text that is no XML",
          [](std::vector<char> b)
          {

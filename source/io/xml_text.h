@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace tavr
+{
+
+// The framework's XML parser never returns from text in which a processing instruction
+// ("<?...?>") follows character data inside an element, and it parses the values of entities
+// declared in a document type as markup, so a stored file or blob could hang whoever opens it.
+// Nothing we write carries either beyond the leading XML declaration, so such text is refused
+// before it reaches the parser.
+bool isSafeXmlText(const juce::String& text);
+
+// The framework's strings trust their bytes to be UTF-8 and read past the end of malformed
+// sequences, so stored bytes become text only after this check: well-formed UTF-8 (no overlong
+// forms, no surrogates) without zero bytes.
+bool isWellFormedUtf8(const void* data, size_t size);
+
+// isSafeXmlText, then the framework's parser; null for refused or malformed text.
+std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text);
+
+} // namespace tavr
