@@ -250,6 +250,10 @@ VeltoEditor::VeltoEditor(VeltoProcessor& p) : juce::AudioProcessorEditor(p), pro
     rotateButton.onClick = [this] { transform(1); };
     degreeUpButton.onClick = [this] { transform(2); };
     degreeDownButton.onClick = [this] { transform(3); };
+    saveMidiButton.onClick = [this] { fileAction(0); };
+    savePhraseButton.onClick = [this] { fileAction(1); };
+    openPhraseButton.onClick = [this] { fileAction(2); };
+    dragButton.onDragOut = [this] { dragOut(); };
 
     const std::array<const char*, 4> toggleTexts{"REST", "ACCENT", "SLIDE", "LOCK"};
     for (size_t k = 0; k < stepToggles.size(); ++k)

@@ -50,6 +50,13 @@ class VeltoEditor : public juce::AudioProcessorEditor, public juce::Timer
     void edit(const juce::MouseEvent&, bool press);
     void toggleStepFlag(int k);
 
+    // Files: the dialog of SAVE MIDI (0), SAVE PHRASE (1) or OPEN PHRASE (2), what its chosen
+    // file does (the empty file is a cancel), and the MIDI drag-out.
+    void fileAction(int action);
+    void fileChosen(int action, const juce::File& result);
+    void dragOut();
+    bool startExternalDrag(const juce::File& file);
+
     // Transport and messages.
     void play();
     void showNotice(const juce::String& text);

@@ -47,6 +47,11 @@ class VeltoProcessor : public juce::AudioProcessor
     // block); refuses an invalid one with false and changes nothing.
     bool setMelody(const tavr::Melody& newMelody);
 
+    // Phrase files: writes the shared melody to exactly this file; reads one and, when it holds
+    // a valid melody, makes it the shared melody. Parameters, editor size and transport stay.
+    bool savePhrase(const juce::File& file);
+    bool loadPhrase(const juce::File& file);
+
     juce::AudioProcessorValueTreeState valueTreeState;
 
     // Published by the audio thread once per block; the editor only reads them.

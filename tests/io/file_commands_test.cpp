@@ -111,7 +111,7 @@ TEST(FileCommands, SaveMidiForcesTheMidExtensionAndTheTempoInUse)
     }
 }
 
-TEST(DragOut, WritesANewFileAtTheTempoInUseBeforeTheDragStarts)
+TEST(DragOutWriting, WritesANewFileAtTheTempoInUseBeforeTheDragStarts)
 {
     std::vector<juce::File> dragged;
     const auto startDrag = [&dragged](const juce::File& file)
@@ -135,7 +135,7 @@ TEST(DragOut, WritesANewFileAtTheTempoInUseBeforeTheDragStarts)
     }
 }
 
-TEST(DragOut, NoticesWhereTheDragCannotHappen)
+TEST(DragOutWriting, NoticesWhereTheDragCannotHappen)
 {
     tavr::Melody rests = test_melodies::rich();
     for (auto& step : rests.steps)

@@ -1,0 +1,19 @@
+#include "editor/drag_button.h"
+
+void VeltoDragButton::mouseDown(const juce::MouseEvent& e)
+{
+    dragStarted = false;
+    juce::TextButton::mouseDown(e);
+}
+
+void VeltoDragButton::mouseDrag(const juce::MouseEvent& e)
+{
+    juce::TextButton::mouseDrag(e);
+    // The external drag must start from inside the framework's mouse handling, as here.
+    if (!dragStarted && e.getDistanceFromDragStart() > 5)
+    {
+        dragStarted = true;
+        if (onDragOut)
+            onDragOut();
+    }
+}

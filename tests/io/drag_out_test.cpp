@@ -1,0 +1,123 @@
+#include "editor/editor_fixture.h"
+#include "test_melodies.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace
+{
+juce::Array<juce::File> dragFiles()
+{
+    return juce::File::getSpecialLocation(juce::File::tempDirectory)
+        .findChildFiles(juce::File::findFiles, false, "Tavrin VELTO - *.mid");
+}
+
+class DragOut : public editor_test::EditorTest
+{
+  protected:
+    juce::Array<juce::File> existing;
+
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        existing = dragFiles();
+        editor->noticeLabel.setText("before", juce::dontSendNotification);
+    }
+    void TearDown() override
+    {
+        for (const auto& f : newFiles())
+            f.deleteFile();
+        EditorTest::TearDown();
+    }
+
+    juce::Array<juce::File> newFiles() const
+    {
+        juce::Array<juce::File> out;
+        for (const auto& f : dragFiles())
+            if (!existing.contains(f))
+                out.add(f);
+        return out;
+    }
+
+    // A mouse event on the drag button, dx pixels to the right of where the press began.
+    juce::MouseEvent onButton(int dx) const
+    {
+        auto& b = editor->dragButton;
+        const juce::Point<float> down(10.0f, 10.0f);
+        const auto time = juce::Time::getCurrentTime();
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), down.translated(static_cast<float>(dx), 0.0f),
+            juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f,
+            0.0f, &b, &b, time, down, time, 1, false);
+    }
+};
+} // namespace
+
+// The window here is not on a desktop, so no external drag can start: the file is still written
+// and the user is pointed to SAVE MIDI.
+TEST_F(DragOut, SixPixelsStartOneDragPerPress)
+{
+    auto& b = editor->dragButton;
+    b.mouseDown(onButton(0));
+    b.mouseDrag(onButton(5));
+    EXPECT_FALSE(b.dragStarted);
+    EXPECT_EQ(newFiles().size(), 0);
+    EXPECT_EQ(editor->noticeLabel.getText(), "before");
+
+    b.mouseDrag(onButton(6));
+    EXPECT_TRUE(b.dragStarted);
+    EXPECT_EQ(newFiles().size(), 1);
+    EXPECT_EQ(editor->noticeLabel.getText(), "Drag unavailable here. Use SAVE MIDI.");
+
+    b.mouseDrag(onButton(30));
+    b.mouseDrag(onButton(60));
+    EXPECT_EQ(newFiles().size(), 1);
+    static_cast<juce::Component&>(b).mouseUp(onButton(60));
+
+    b.mouseDown(onButton(0));
+    EXPECT_FALSE(b.dragStarted);
+    b.mouseDrag(onButton(8));
+    const auto files = newFiles();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_NE(files[0], files[1]);
+    static_cast<juce::Component&>(b).mouseUp(onButton(8));
+}
+
+TEST_F(DragOut, FileCarriesTheWorkingPhraseAtTheTempoInUse)
+{
+    use(test_melodies::rich());
+    processor.currentBpm = 300.0;
+    editor->dragOut();
+    const auto files = newFiles();
+    ASSERT_EQ(files.size(), 1);
+    juce::FileInputStream in(files[0]);
+    juce::MidiFile midi;
+    ASSERT_TRUE(midi.readFrom(in));
+    const auto* track = midi.getTrack(0);
+    ASSERT_NE(track, nullptr);
+    EXPECT_DOUBLE_EQ(track->getEventPointer(0)->message.getTempoSecondsPerQuarterNote(), 0.25);
+    EXPECT_EQ(editor->working, test_melodies::rich()); // nothing changes in the window
+    EXPECT_EQ(processor.melody(), test_melodies::rich());
+}
+
+TEST_F(DragOut, InvalidPhraseIsNotExported)
+{
+    editor->working.steps[63].degree = 500;
+    const auto undo = editor->undo;
+    editor->dragOut();
+    EXPECT_EQ(editor->noticeLabel.getText(), "MIDI export failed");
+    EXPECT_EQ(newFiles().size(), 0);
+    EXPECT_EQ(editor->working.steps[63].degree, 500);
+    EXPECT_EQ(editor->undo, undo);
+}
+
+TEST_F(DragOut, PressAndReleaseWithoutMovementDoesNothing)
+{
+    auto& b = editor->dragButton;
+    b.mouseDown(onButton(0));
+    static_cast<juce::Component&>(b).mouseUp(onButton(0));
+    EXPECT_FALSE(b.dragStarted);
+    EXPECT_EQ(newFiles().size(), 0);
+    EXPECT_EQ(editor->noticeLabel.getText(), "before");
+}

@@ -1,0 +1,72 @@
+#include "engine/processor.h"
+#include "io/phrase_file.h"
+#include "test_melodies.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Folder
+{
+    juce::TemporaryFile dir{"phrases"};
+    Folder() { dir.getFile().createDirectory(); }
+    ~Folder() { dir.getFile().deleteRecursively(); }
+    juce::File operator[](const char* name) const { return dir.getFile().getChildFile(name); }
+};
+} // namespace
+
+TEST(ProcessorPhrase, SaveWritesTheSharedMelodyToExactlyThatFile)
+{
+    Folder folder;
+    VeltoProcessor p;
+    ASSERT_TRUE(p.setMelody(test_melodies::rich()));
+    const juce::File file = folder["take.mid"]; // the caller decides the name
+    ASSERT_TRUE(p.savePhrase(file));
+    tavr::Melody read;
+    ASSERT_TRUE(tavr::loadPhraseFile(file, read));
+    EXPECT_EQ(read, test_melodies::rich());
+    EXPECT_FALSE(folder["take.velto"].exists());
+}
+
+TEST(ProcessorPhrase, LoadReplacesOnlyTheMelody)
+{
+    Folder folder;
+    const juce::File file = folder["phrase.txt"];
+    ASSERT_TRUE(tavr::savePhraseFile(test_melodies::rich(), file));
+
+    VeltoProcessor p;
+    p.valueTreeState.getParameter("level")->setValueNotifyingHost(0.2f);
+    p.editorWidth = 1500;
+    p.transportRequest = 1;
+    p.playing = true;
+    const juce::String parameters = p.valueTreeState.copyState().toXmlString();
+    ASSERT_TRUE(p.loadPhrase(file));
+    EXPECT_EQ(p.melody(), test_melodies::rich());
+    EXPECT_EQ(p.melodyVersion, 2);
+    EXPECT_EQ(p.valueTreeState.copyState().toXmlString(), parameters);
+    EXPECT_EQ(p.editorWidth, 1500);
+    EXPECT_EQ(p.transportRequest, 1);
+    EXPECT_TRUE(p.playing);
+}
+
+TEST(ProcessorPhrase, RefusedFileChangesNothing)
+{
+    Folder folder;
+    tavr::Melody tooHigh = test_melodies::rich();
+    tooHigh.steps[40].degree = 21;
+    const juce::File invalid = folder["invalid.velto"];
+    ASSERT_TRUE(tavr::savePhraseFile(tooHigh, invalid));
+    const juce::File big = folder["big.velto"];
+    ASSERT_TRUE(tavr::savePhraseFile(test_melodies::rich(), big));
+    ASSERT_TRUE(big.appendText(juce::String::repeatedString(" ", tavr::maxPhraseFileBytes)));
+
+    for (const juce::File& file : {invalid, big, folder["missing.velto"]})
+    {
+        SCOPED_TRACE(file.getFileName());
+        VeltoProcessor p;
+        const tavr::Melody before = p.melody();
+        EXPECT_FALSE(p.loadPhrase(file));
+        EXPECT_EQ(p.melody(), before);
+        EXPECT_EQ(p.melodyVersion, 1);
+    }
+}

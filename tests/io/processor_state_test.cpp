@@ -1,0 +1,267 @@
+#include "engine/processor.h"
+#include "state_cases.h"
+#include "test_melodies.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const char* const parameterIds[] = {"follow", "monitor", "level", "tone"};
+
+// Everything a refused restore must leave alone.
+struct Snapshot
+{
+    std::array<float, 4> parameters{};
+    juce::String parameterState;
+    tavr::Melody melody;
+    int32_t melodyVersion = 0;
+    int32_t width = 0, height = 0, transportRequest = 0;
+    bool playing = false, localOverride = false;
+
+    explicit Snapshot(VeltoProcessor& p)
+    {
+        for (size_t i = 0; i < parameters.size(); ++i)
+            parameters[i] = p.valueTreeState.getRawParameterValue(parameterIds[i])->load();
+        parameterState = p.valueTreeState.copyState().toXmlString();
+        melody = p.melody();
+        melodyVersion = p.melodyVersion;
+        width = p.editorWidth;
+        height = p.editorHeight;
+        transportRequest = p.transportRequest;
+        playing = p.playing;
+        localOverride = p.localOverride;
+    }
+
+    void expectSame(const Snapshot& o) const
+    {
+        EXPECT_EQ(parameters, o.parameters);
+        EXPECT_EQ(parameterState, o.parameterState);
+        EXPECT_EQ(melody, o.melody);
+        EXPECT_EQ(melodyVersion, o.melodyVersion);
+        EXPECT_EQ(width, o.width);
+        EXPECT_EQ(height, o.height);
+        EXPECT_EQ(transportRequest, o.transportRequest);
+        EXPECT_EQ(playing, o.playing);
+        EXPECT_EQ(localOverride, o.localOverride);
+    }
+};
+
+void setParameter(VeltoProcessor& p, const char* id, float plain)
+{
+    auto* parameter = p.valueTreeState.getParameter(id);
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(plain));
+}
+
+float raw(VeltoProcessor& p, const char* id)
+{
+    return p.valueTreeState.getRawParameterValue(id)->load();
+}
+
+// A processor far from its defaults in every stored respect, with a local transport override.
+void makeDistinct(VeltoProcessor& p)
+{
+    setParameter(p, "follow", 0.0f);
+    setParameter(p, "monitor", 0.0f);
+    setParameter(p, "level", 0.37f);
+    setParameter(p, "tone", 2.0f);
+    ASSERT_TRUE(p.setMelody(test_melodies::rich()));
+    p.editorWidth = 1500;
+    p.editorHeight = 1300;
+    p.transportRequest = 1;
+    p.playing = true;
+    p.localOverride = true;
+}
+
+std::vector<char> stateOf(VeltoProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation(block);
+    const char* bytes = static_cast<const char*>(block.getData());
+    return {bytes, bytes + block.getSize()};
+}
+
+juce::ValueTree treeOf(const std::vector<char>& blob)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary(blob.data(), static_cast<int>(blob.size()));
+    return xml == nullptr ? juce::ValueTree() : juce::ValueTree::fromXml(*xml);
+}
+
+void restore(VeltoProcessor& p, const std::vector<char>& blob)
+{
+    p.setStateInformation(blob.data(), static_cast<int>(blob.size()));
+}
+
+// The state a fresh processor would get from a saved, distinct one.
+std::vector<char> savedDistinctState()
+{
+    VeltoProcessor source;
+    makeDistinct(source);
+    source.editorWidth = 1234;
+    source.editorHeight = 999;
+    return stateOf(source);
+}
+} // namespace
+
+TEST(ProcessorState, SaveThenRestoreReproducesParametersMelodyAndSize)
+{
+    VeltoProcessor source;
+    makeDistinct(source);
+    source.editorWidth = 1234;
+    source.editorHeight = 999;
+    const std::vector<char> blob = stateOf(source);
+
+    VeltoProcessor target;
+    target.transportRequest = 2;
+    target.playing = true;
+    target.localOverride = true;
+    restore(target, blob);
+    for (const char* id : parameterIds)
+        EXPECT_EQ(raw(target, id), raw(source, id)) << id;
+    EXPECT_EQ(raw(target, "level"), 0.37f);
+    EXPECT_EQ(target.melody(), test_melodies::rich());
+    EXPECT_EQ(target.melodyVersion, 2);
+    EXPECT_EQ(target.editorWidth, 1234);
+    EXPECT_EQ(target.editorHeight, 999);
+    EXPECT_EQ(target.transportRequest, 3);
+    EXPECT_FALSE(target.playing);
+    EXPECT_FALSE(target.localOverride);
+
+    // Saving the restored processor gives the same bytes again.
+    EXPECT_EQ(stateOf(target), blob);
+}
+
+TEST(ProcessorState, BlobHoldsTheVeltoTreeWithSizeDigitsAndTheMelodyLast)
+{
+    VeltoProcessor p;
+    p.editorWidth = 1111;
+    p.editorHeight = 777;
+    const std::vector<char> blob = stateOf(p);
+    ASSERT_GT(blob.size(), 9u);
+    EXPECT_EQ(std::memcmp(blob.data(), "\x56\x43\x32\x21", 4), 0);
+    EXPECT_EQ(blob.back(), 0);
+    const std::string text(blob.begin() + 8, blob.end() - 1);
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_NE(text.find("editorWidth=\"1111\""), std::string::npos) << text.substr(0, 200);
+    EXPECT_NE(text.find("editorHeight=\"777\""), std::string::npos);
+
+    const juce::ValueTree tree = treeOf(blob);
+    EXPECT_TRUE(tree.hasType("VELTO"));
+    ASSERT_EQ(tree.getNumChildren(), 5);
+    juce::StringArray ids;
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto child = tree.getChild(i);
+        EXPECT_TRUE(child.hasType("PARAM"));
+        EXPECT_EQ(child.getNumProperties(), 2);
+        ids.add(child["id"].toString());
+    }
+    ids.sort(false);
+    EXPECT_EQ(ids.joinIntoString(","), "follow,level,monitor,tone");
+    EXPECT_TRUE(tree.getChild(4).hasType("MELODY"));
+    tavr::Melody read;
+    EXPECT_TRUE(tavr::readMelody(tree.getChild(4), read));
+    EXPECT_EQ(read, p.melody());
+}
+
+TEST(ProcessorState, EveryRefusedStateChangesNothing)
+{
+    const std::vector<char> good = savedDistinctState();
+    const juce::ValueTree goodTree = treeOf(good);
+    ASSERT_TRUE(goodTree.isValid());
+
+    std::vector<std::pair<std::string, std::vector<char>>> blobs;
+    for (const auto& c : state_cases::refusedTrees())
+    {
+        juce::ValueTree tree = goodTree.createCopy();
+        c.edit(tree);
+        blobs.emplace_back(c.name, state_cases::pack(tree));
+    }
+    for (const auto& c : state_cases::refusedBlobs())
+        blobs.emplace_back(c.name, c.damage(good));
+
+    for (const auto& [name, blob] : blobs)
+    {
+        SCOPED_TRACE(name);
+        VeltoProcessor p;
+        makeDistinct(p);
+        const Snapshot before(p);
+        restore(p, blob);
+        Snapshot(p).expectSame(before);
+    }
+
+    VeltoProcessor p;
+    makeDistinct(p);
+    const Snapshot before(p);
+    p.setStateInformation(nullptr, 0);
+    p.setStateInformation(good.data(), -5);
+    Snapshot(p).expectSame(before);
+}
+
+TEST(ProcessorState, AcceptedVariantsRestoreTheirSize)
+{
+    const juce::ValueTree goodTree = treeOf(savedDistinctState());
+    for (auto c : state_cases::acceptedTrees())
+    {
+        SCOPED_TRACE(c.name);
+        juce::ValueTree tree = goodTree.createCopy();
+        c.edit(tree);
+        VeltoProcessor p;
+        restore(p, state_cases::pack(tree));
+        const int width = c.width == 1000 ? 1234 : c.width; // the saved size where the case keeps it
+        const int height = c.height == 800 ? 999 : c.height;
+        EXPECT_EQ(p.editorWidth, width);
+        EXPECT_EQ(p.editorHeight, height);
+        EXPECT_EQ(p.melody(), test_melodies::rich());
+        EXPECT_EQ(p.transportRequest, 3);
+    }
+}
+
+TEST(ProcessorState, ValuesAtTheEdgesOfTheirRanges)
+{
+    const juce::ValueTree goodTree = treeOf(savedDistinctState());
+    const struct
+    {
+        const char* id;
+        const char* text;
+        float expected;
+    } cases[] = {
+        {"level", "0.5", 0.5f}, {"level", "0", 0.0f}, {"level", "0.25", 0.25f}, {"follow", "1.0", 1.0f},
+        {"monitor", "1", 1.0f}, {"tone", "0", 0.0f},  {"tone", "2", 2.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.id) + " " + c.text);
+        juce::ValueTree tree = goodTree.createCopy();
+        state_cases::setValue(c.id, c.text)(tree);
+        VeltoProcessor p;
+        restore(p, state_cases::pack(tree));
+        EXPECT_EQ(raw(p, c.id), c.expected);
+        EXPECT_EQ(p.melody(), test_melodies::rich());
+    }
+}
+
+TEST(ProcessorState, BlobOfExactlyTheLimitIsRestored)
+{
+    std::vector<char> blob = savedDistinctState();
+    blob.resize(tavr::maxStateBytes, 0);
+    VeltoProcessor p;
+    restore(p, blob);
+    EXPECT_EQ(p.melody(), test_melodies::rich());
+    EXPECT_EQ(p.editorWidth, 1234);
+
+    blob.push_back(0);
+    VeltoProcessor q;
+    const Snapshot before(q);
+    restore(q, blob);
+    Snapshot(q).expectSame(before);
+}
+
+TEST(ProcessorState, UnknownRootPropertiesPassIntoTheParameterState)
+{
+    juce::ValueTree tree = treeOf(savedDistinctState());
+    tree.setProperty("colour", "blue", nullptr);
+    VeltoProcessor p;
+    restore(p, state_cases::pack(tree));
+    EXPECT_EQ(p.valueTreeState.copyState()["colour"].toString(), "blue");
+    EXPECT_EQ(p.editorWidth, 1234);
+}
