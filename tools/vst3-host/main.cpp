@@ -1,11 +1,13 @@
 // velto-vst3-host: loads the "Tavrin VELTO.vst3" bundle as a DAW would and checks it.
 //
 //   velto-vst3-host check <bundle>   identity, parameters and playback of a fresh instance
+//   velto-vst3-host state <bundle>   state saved from one instance and restored into another
 //
 // Exit status 0 when every check passed, 1 when one failed, 2 for a usage error or a bundle
 // that does not load.
 
 #include "host_checks.h"
+#include "state_checks.h"
 
 #include <iostream>
 
@@ -13,7 +15,7 @@ namespace
 {
 int usage()
 {
-    std::cerr << "usage: velto-vst3-host check <bundle.vst3>\n";
+    std::cerr << "usage: velto-vst3-host check|state <bundle.vst3>\n";
     return 2;
 }
 
@@ -37,6 +39,13 @@ int runCheck(const juce::File& bundle)
     std::cout << log.passed << " passed, " << log.failed << " failed\n";
     return log.failed == 0 ? 0 : 1;
 }
+int runStateCheck(const juce::File& bundle)
+{
+    velto_host::CheckLog log;
+    velto_host::checkState(bundle, log);
+    std::cout << log.passed << " passed, " << log.failed << " failed\n";
+    return log.failed == 0 ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -48,5 +57,7 @@ int main(int argc, char* argv[])
     const juce::File bundle = juce::File::getCurrentWorkingDirectory().getChildFile(argv[2]);
     if (mode == "check")
         return runCheck(bundle);
+    if (mode == "state")
+        return runStateCheck(bundle);
     return usage();
 }

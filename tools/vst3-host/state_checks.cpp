@@ -1,0 +1,229 @@
+#include "state_checks.h"
+
+#include "io/plugin_state.h"
+#include "model/melody_tree.h"
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace velto_host
+{
+namespace
+{
+class RollingTransport : public juce::AudioPlayHead
+{
+  public:
+    double ppq = 0.0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setPpqPosition(ppq);
+        info.setBpm(120.0);
+        info.setIsPlaying(true);
+        return info;
+    }
+};
+
+using Played = std::vector<std::tuple<juce::int64, int, int, int>>; // sample, note, velocity, channel
+
+// One cycle of a four-bar phrase on a playing host at 120 BPM, 48 kHz.
+Played render(juce::AudioPluginInstance& instance)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    RollingTransport transport;
+    instance.setPlayHead(&transport);
+    instance.enableAllBuses();
+    instance.setRateAndBufferSizeDetails(sampleRate, blockSize);
+    instance.prepareToPlay(sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    Played played;
+    for (int i = 0; i < 750; ++i)
+    {
+        transport.ppq = i * blockSize * 2.0 / sampleRate;
+        buffer.clear();
+        midi.clear();
+        instance.processBlock(buffer, midi);
+        for (const auto metadata : midi)
+        {
+            const auto m = metadata.getMessage();
+            played.emplace_back(static_cast<juce::int64>(i) * blockSize + metadata.samplePosition,
+                                m.getNoteNumber(), m.isNoteOn() ? m.getVelocity() : 0, m.getChannel());
+        }
+    }
+    instance.releaseResources();
+    instance.setPlayHead(nullptr);
+    return played;
+}
+
+std::vector<float> parameterValues(juce::AudioPluginInstance& instance)
+{
+    std::vector<float> values;
+    for (auto* p : instance.getParameters())
+        values.push_back(p->getValue());
+    return values;
+}
+
+juce::MemoryBlock hostState(juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock block;
+    instance.getStateInformation(block);
+    return block;
+}
+
+// The component's own state inside the host's state, as the plug-in wrote it: our blob followed
+// by the wrapper's private data.
+struct ComponentState
+{
+    std::unique_ptr<juce::XmlElement> host;
+    juce::MemoryBlock component;
+};
+
+ComponentState unpack(const juce::MemoryBlock& state)
+{
+    ComponentState out;
+    out.host = juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+    if (out.host != nullptr)
+        if (auto* c = out.host->getChildByName("IComponent"))
+            out.component.fromBase64Encoding(c->getAllSubText());
+    return out;
+}
+
+juce::MemoryBlock repack(ComponentState& state)
+{
+    auto* c = state.host->getChildByName("IComponent");
+    c->deleteAllChildElements();
+    c->addTextElement(state.component.toBase64Encoding());
+    juce::MemoryBlock out;
+    juce::AudioProcessor::copyXmlToBinary(*state.host, out);
+    return out;
+}
+
+// Replaces the melody inside a component state, keeping the rest of our blob and the wrapper's
+// trailing data as they are.
+bool replaceMelody(ComponentState& state, const tavr::Melody& melody)
+{
+    const auto* bytes = static_cast<const char*>(state.component.getData());
+    if (state.component.getSize() < 9)
+        return false;
+    const auto length = static_cast<size_t>(juce::ByteOrder::littleEndianInt(bytes + 4));
+    const size_t blobSize = 8 + length + 1;
+    if (blobSize > state.component.getSize())
+        return false;
+    const auto xml = juce::AudioProcessor::getXmlFromBinary(bytes, static_cast<int>(blobSize));
+    if (xml == nullptr)
+        return false;
+    auto tree = juce::ValueTree::fromXml(*xml);
+    tree.removeChild(tree.getChildWithName("MELODY"), nullptr);
+    tree.appendChild(tavr::melodyTree(melody), nullptr);
+    juce::MemoryBlock blob;
+    tavr::packState(tree, blob);
+    blob.append(bytes + blobSize, state.component.getSize() - blobSize);
+    state.component = blob;
+    return true;
+}
+
+tavr::Melody distinctMelody()
+{
+    tavr::Melody m;
+    m.scale = 3;
+    m.harmony = 1;
+    m.length = 64;
+    m.tempo = 132;
+    m.seed = 987654;
+    for (int i = 0; i < tavr::maxSteps; ++i)
+    {
+        auto& s = m.steps[static_cast<size_t>(i)];
+        s.degree = (i * 3) % 14;
+        s.rest = i % 5 == 4;
+        s.accent = i % 3 == 0;
+        s.slide = i % 7 == 2;
+    }
+    return m;
+}
+} // namespace
+
+void checkState(const juce::File& bundle, CheckLog& log)
+{
+    juce::String error;
+    auto first = loadBundle(bundle, 48000.0, 512, error);
+    auto fresh = loadBundle(bundle, 48000.0, 512, error);
+    if (!log.expect(first.instance != nullptr && fresh.instance != nullptr, "two instances load: " + error))
+        return;
+    auto& a = *first.instance;
+    auto& b = *fresh.instance;
+    const Played initial = render(b);
+
+    // Give the first instance settings of its own: parameters through the host, a melody through
+    // a component state that carries it.
+    const auto& params = a.getParameters();
+    const float values[] = {1.0f, 0.0f, 0.6f, 1.0f}; // follow on, monitor off, level 0.3, tone 2
+    for (int i = 0; i < 4 && i < params.size(); ++i)
+        params[i]->setValueNotifyingHost(values[i]);
+    render(a);
+    ComponentState crafted = unpack(hostState(a));
+    if (!log.expect(crafted.host != nullptr && replaceMelody(crafted, distinctMelody()),
+                    "the host's state holds the component's state blob"))
+        return;
+    const juce::MemoryBlock craftedState = repack(crafted);
+    a.setStateInformation(craftedState.getData(), static_cast<int>(craftedState.getSize()));
+
+    // Save from the first, restore into the fresh one: both play the same.
+    const juce::MemoryBlock saved = hostState(a);
+    b.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+    const Played fromA = render(a);
+    const Played fromB = render(b);
+    log.expect(!fromA.empty(), "the restored melody plays");
+    log.expect(fromA != initial, "the saved melody is not the initial one");
+    log.expect(fromA == fromB, "the restored instance plays exactly what the saved one plays");
+    log.expect(parameterValues(a) == parameterValues(b), "the restored instance has the saved parameters");
+    log.expect(std::abs(b.getParameters()[2]->getValue() - 0.6f) < 1e-6f, "restored preview level");
+
+    // Damaged states change nothing and crash nothing.
+    const auto before = parameterValues(b);
+    std::vector<std::pair<juce::String, juce::MemoryBlock>> damaged;
+    {
+        ComponentState s = unpack(saved);
+        const char* bytes = static_cast<const char*>(s.component.getData());
+        const std::string tag = "<MELODY ";
+        const char* found = std::search(bytes, bytes + s.component.getSize(), tag.begin(), tag.end());
+        const auto at = static_cast<size_t>(found - bytes);
+        if (log.expect(at < s.component.getSize(), "the component state carries the melody"))
+            static_cast<char*>(s.component.getData())[at + 6] = 'X';
+        damaged.emplace_back("melody element renamed", repack(s));
+    }
+    {
+        ComponentState s = unpack(saved);
+        s.component.setSize(s.component.getSize() / 2);
+        damaged.emplace_back("component state cut in half", repack(s));
+    }
+    {
+        ComponentState s = unpack(saved);
+        juce::Random random(7);
+        for (size_t i = 0; i < s.component.getSize(); ++i)
+            static_cast<char*>(s.component.getData())[i] = static_cast<char>(random.nextInt(256));
+        damaged.emplace_back("component state of random bytes", repack(s));
+    }
+    {
+        ComponentState s = unpack(saved);
+        s.component.setSize(0);
+        damaged.emplace_back("empty component state", repack(s));
+    }
+    {
+        juce::MemoryBlock s = saved;
+        s.setSize(s.getSize() / 3);
+        damaged.emplace_back("host state cut short", s);
+    }
+    for (const auto& [name, state] : damaged)
+    {
+        b.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        log.expect(render(b) == fromA, name + ": the instance plays as before");
+        log.expect(parameterValues(b) == before, name + ": the parameters stay");
+    }
+}
+
+} // namespace velto_host
