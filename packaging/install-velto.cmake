@@ -2,7 +2,7 @@
 # (the default, ~/.local): the plug-ins then go where hosts look in a home folder, ~/.vst3 and
 # ~/.lv2. Any other prefix gets them under <prefix>/lib/vst3 and <prefix>/lib/lv2.
 # Expects VELTO_VST3_BUNDLE, VELTO_LV2_BUNDLE (may be empty), VELTO_STANDALONE, VELTO_COMPOSER
-# and VELTO_PACKAGING_DIR.
+# VELTO_PACKAGING_DIR and VELTO_STAGING_DIR (a build folder for the generated desktop entry).
 
 get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
 get_filename_component(prefix_name "${prefix}" NAME)
@@ -36,9 +36,9 @@ file(INSTALL DESTINATION "${bin_dir}" TYPE PROGRAM FILES "${VELTO_STANDALONE}" "
 
 get_filename_component(standalone_name "${VELTO_STANDALONE}" NAME)
 set(VELTO_STANDALONE "${bin_dir}/${standalone_name}")
-configure_file("${VELTO_PACKAGING_DIR}/tavrin-velto.desktop.in" "${CMAKE_CURRENT_BINARY_DIR}/tavrin-velto.desktop" @ONLY)
+configure_file("${VELTO_PACKAGING_DIR}/tavrin-velto.desktop.in" "${VELTO_STAGING_DIR}/tavrin-velto.desktop" @ONLY)
 file(INSTALL DESTINATION "${prefix}/share/applications" TYPE FILE
-    FILES "${CMAKE_CURRENT_BINARY_DIR}/tavrin-velto.desktop")
+    FILES "${VELTO_STAGING_DIR}/tavrin-velto.desktop")
 file(INSTALL DESTINATION "${prefix}/share/icons/hicolor/scalable/apps" TYPE FILE
     FILES "${VELTO_PACKAGING_DIR}/tavrin-velto.svg")
 file(INSTALL DESTINATION "${prefix}/share/icons/hicolor/256x256/apps" TYPE FILE

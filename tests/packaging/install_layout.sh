@@ -37,9 +37,12 @@ check_layout() { # prefix vst3_dir lv2_dir
     rm -f "$work/check.mid"
 }
 
-# Per user: the prefix ~/.local sends the plug-ins to ~/.vst3 and ~/.lv2.
+# Per user: the prefix ~/.local sends the plug-ins to ~/.vst3 and ~/.lv2. Installing from
+# another folder leaves nothing behind in it.
 home="$work/home"
-HOME="$home" cmake --install "$build" --prefix "$home/.local" >/dev/null
+mkdir -p "$work/cwd"
+(cd "$work/cwd" && HOME="$home" cmake --install "$build" --prefix "$home/.local" >/dev/null)
+[ -z "$(ls -A "$work/cwd")" ] || fail "install wrote into the folder it was run from: $(ls -A "$work/cwd")"
 check_layout "$home/.local" "$home/.vst3" "$home/.lv2"
 [ ! -e "$home/.local/lib/vst3" ] || fail "per-user install also wrote ~/.local/lib/vst3"
 
