@@ -1,0 +1,126 @@
+#include "lv2_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto_lv2_test;
+using tavr::Melody;
+
+TEST_F(Lv2Host, StateSavedByTheHostIsRestoredInAFreshInstance)
+{
+    const juce::File first = dir.getChildFile("first.state");
+    RigRun run = runRig({"--blocks", "4", "--save", first.getFullPathName()});
+    ASSERT_EQ(run.outcome.status, 0) << run.outcome.output;
+    Melody saved;
+    ASSERT_TRUE(melodyInState(first.loadFileAsString(), saved)) << first.loadFileAsString();
+    EXPECT_EQ(saved, velto::initialMelody());
+
+    // Another phrase, as if edited and saved with the project.
+    Melody edited = saved;
+    tavr::applyStartingPointSettings(edited, 3);
+    edited.harmony = 1;
+    edited.seed = 4242;
+    tavr::composeSteps(edited, edited.seed, false);
+    ASSERT_NE(edited, saved);
+    const juce::File project = dir.getChildFile("project.state");
+    ASSERT_TRUE(project.replaceWithText(stateWithMelody(first.loadFileAsString(), edited)));
+
+    // A fresh instance restores it, plays it and saves it again unchanged.
+    const juce::File again = dir.getChildFile("again.state");
+    run = runRig({"--restore", project.getFullPathName(), "--bpm", "140", "--blocks", "1400", "--save",
+                  again.getFullPathName()});
+    ASSERT_EQ(run.outcome.status, 0) << run.outcome.output.substr(0, 2000);
+    const long long frames = 1400LL * 256;
+    expectSameEvents(run.events, expectedEvents(edited, 140.0, 0.0, frames / sampleRate * 140.0 / 60.0),
+                     frames - 2);
+    Melody resaved;
+    ASSERT_TRUE(melodyInState(again.loadFileAsString(), resaved));
+    EXPECT_EQ(resaved, edited);
+
+    // A damaged state is refused whole: the fresh instance keeps its own phrase.
+    const juce::File damaged = dir.getChildFile("damaged.state");
+    Melody broken = edited;
+    broken.steps[50].degree = 99;
+    ASSERT_TRUE(damaged.replaceWithText(stateWithMelody(first.loadFileAsString(), broken)));
+    run =
+        runRig({"--restore", damaged.getFullPathName(), "--blocks", "4", "--save", again.getFullPathName()});
+    ASSERT_EQ(run.outcome.status, 0) << run.outcome.output;
+    ASSERT_TRUE(melodyInState(again.loadFileAsString(), resaved));
+    EXPECT_EQ(resaved, velto::initialMelody());
+}
+
+TEST_F(Lv2Host, JalvRunsTheBundleOnAJackServerAndLoadsAProjectState)
+{
+    for (const char* tool : {"jackd", "jalv", "jack_lsp"})
+        if (!haveProgram(tool))
+            GTEST_SKIP() << tool
+                         << " not installed (Debian packages jackd2 and jalv; scripts/install-deps.sh)";
+
+    const std::string server = "velto-test-" + std::to_string(getpid());
+    const std::string serverEnv = "JACK_DEFAULT_SERVER=" + server;
+    Spawned jack({"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"}, {},
+                 dir.getChildFile("jackd.log").getFullPathName().toStdString());
+    ASSERT_TRUE(jack.started());
+    const juce::StringArray lsp{"/usr/bin/env", serverEnv, "JACK_NO_START_SERVER=1", "jack_lsp", "-t"};
+    bool up = false;
+    for (int i = 0; i < 100 && !up && jack.running();
+         ++i, std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+        up = runProgram(lsp).status == 0;
+    ASSERT_TRUE(up) << dir.getChildFile("jackd.log").loadFileAsString();
+
+    // A saved project state with another phrase, in the layout hosts keep presets and states in.
+    const juce::File saved = dir.getChildFile("saved.state");
+    ASSERT_EQ(runRig({"--blocks", "2", "--save", saved.getFullPathName()}).outcome.status, 0);
+    Melody edited = velto::initialMelody();
+    edited.key = 9;
+    edited.seed = 77;
+    tavr::composeSteps(edited, edited.seed, false);
+    const juce::String stateText = stateWithMelody(saved.loadFileAsString(), edited);
+    ASSERT_TRUE(stateText.isNotEmpty());
+    const juce::File stateDir = dir.getChildFile("project");
+    ASSERT_TRUE(stateDir.createDirectory());
+    ASSERT_TRUE(stateDir.getChildFile("manifest.ttl")
+                    .replaceWithText("@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                                     "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                                     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                                     "<state.ttl> a pset:Preset ;\n\tlv2:appliesTo <" +
+                                     uri + "> ;\n\trdfs:seeAlso <state.ttl> .\n"));
+    ASSERT_TRUE(stateDir.getChildFile("state.ttl")
+                    .replaceWithText("@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                                     "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                                     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+                                     "<> a pset:Preset ;\n\tlv2:appliesTo <" +
+                                     uri + "> ;\n\tstate:state [\n\t\t<" + uri + ":StateString> \"" +
+                                     stateText + "\"\n\t] .\n"));
+
+    const juce::File log = dir.getChildFile("jalv.log");
+    Spawned jalv(
+        {"jalv", "-n", "velto", "-x", "-l", stateDir.getFullPathName().toStdString(), uri.toStdString()},
+        {serverEnv, "JACK_NO_START_SERVER=1",
+         "LV2_PATH=" + bundle.getParentDirectory().getFullPathName().toStdString()},
+        log.getFullPathName().toStdString());
+    ASSERT_TRUE(jalv.started());
+
+    // The plug-in's ports appear in the JACK graph: MIDI out, the two preview channels.
+    juce::String ports;
+    for (int i = 0; i < 100 && jalv.running();
+         ++i, std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+    {
+        ports = runProgram(lsp).output;
+        if (ports.contains("velto:out"))
+            break;
+    }
+    ASSERT_TRUE(ports.contains("velto:out")) << ports << log.loadFileAsString();
+    EXPECT_TRUE(ports.contains("velto:out\n\t8 bit raw midi")) << ports;
+    EXPECT_TRUE(ports.contains("velto:audio_out_1\n\t32 bit float mono audio")) << ports;
+    EXPECT_TRUE(ports.contains("velto:audio_out_2\n\t32 bit float mono audio")) << ports;
+
+    // It keeps running on the server's clock, then ends cleanly when its console closes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(jalv.running()) << log.loadFileAsString();
+    jalv.closeInput();
+    EXPECT_EQ(jalv.wait(10000), 0) << log.loadFileAsString();
+    const juce::String output = log.loadFileAsString();
+    EXPECT_TRUE(output.contains("Plugin:       " + uri)) << output;
+    EXPECT_FALSE(output.containsIgnoreCase("error")) << output;
+    EXPECT_FALSE(output.containsIgnoreCase("failed")) << output;
+}
