@@ -265,3 +265,21 @@ TEST(ProcessorState, UnknownRootPropertiesPassIntoTheParameterState)
     EXPECT_EQ(p.valueTreeState.copyState()["colour"].toString(), "blue");
     EXPECT_EQ(p.editorWidth, 1234);
 }
+
+// The fuzz targets start from these; each must be a state the processor accepts.
+TEST(ProcessorState, KeptFuzzCorpusStatesAreAccepted)
+{
+    const juce::File folder = juce::File(juce::SystemStats::getEnvironmentVariable("VELTO_SOURCE_DIR", {}))
+                                  .getChildFile("tests/fuzz/corpus/state");
+    const auto files = folder.findChildFiles(juce::File::findFiles, false, "*.bin");
+    ASSERT_GE(files.size(), 3);
+    for (const auto& f : files)
+    {
+        SCOPED_TRACE(f.getFileName());
+        juce::MemoryBlock blob;
+        ASSERT_TRUE(f.loadFileAsData(blob));
+        VeltoProcessor p;
+        p.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+        EXPECT_EQ(p.transportRequest, 3);
+    }
+}
