@@ -11,7 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils python3 python3-mido
     desktop-file-utils liblilv-dev lilv-utils jalv jackd2
-    clang libclang-rt-dev
+    clang libclang-rt-dev libxtst-dev
 )
 
 missing=()
