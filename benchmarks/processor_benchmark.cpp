@@ -8,8 +8,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 namespace
 {
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 class Transport : public juce::AudioPlayHead
 {
   public:
@@ -57,6 +66,7 @@ void runSecondsOfAudio(benchmark::State& state, const tavr::Melody* melody, bool
     midi.ensureSize(4096);
     const double beatsPerSample = transport.bpm / (60.0 * sampleRate);
 
+    const double cpuStart = threadCpuSeconds();
     for (auto _ : state)
     {
         // One second: 93 full blocks and one of 384 samples.
@@ -70,8 +80,9 @@ void runSecondsOfAudio(benchmark::State& state, const tavr::Melody* melody, bool
                 transport.ppq += n * beatsPerSample;
         }
     }
-    state.counters["x_realtime"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // Each iteration is one second of audio.
+    const double cpu = threadCpuSeconds() - cpuStart;
+    state.counters["x_realtime"] = cpu > 0.0 ? static_cast<double>(state.iterations()) / cpu : 0.0;
 }
 
 void idle(benchmark::State& state)
