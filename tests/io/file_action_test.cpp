@@ -172,3 +172,19 @@ TEST_F(FileActions, CancelShowsNothingAndChangesNothing)
     }
     EXPECT_EQ(dir.getFile().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
 }
+
+TEST_F(FileActions, EachCommandReplacesTheEditorsOneChooser)
+{
+    editor_test::click(editor->saveMidiButton);
+    const juce::FileChooser* first = editor->chooser.get();
+    ASSERT_NE(first, nullptr);
+    editor_test::click(editor->openPhraseButton);
+    ASSERT_NE(editor->chooser, nullptr);
+    EXPECT_NE(editor->chooser.get(), first);
+    const juce::FileChooser* second = editor->chooser.get();
+    editor->fileAction(7); // no such command: the open chooser stays
+    EXPECT_EQ(editor->chooser.get(), second);
+    EXPECT_EQ(notice(), "before"); // opening a dialog shows nothing
+    // Closing the window with a dialog open takes the dialog with it.
+    editor.reset();
+}
