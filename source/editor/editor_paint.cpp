@@ -195,7 +195,7 @@ void VeltoEditor::paint(juce::Graphics& g)
                                  working.scale, working.range, working.length};
     if (!stillImage.isValid() || key != stillKey)
     {
-        stillImage = juce::Image(juce::Image::ARGB, juce::jmax(1, getWidth()), juce::jmax(1, getHeight()),
+        stillImage = juce::Image(juce::Image::RGB, juce::jmax(1, getWidth()), juce::jmax(1, getHeight()),
                                  false, juce::SoftwareImageType());
         juce::Graphics still(stillImage);
         still.fillAll(bg);
