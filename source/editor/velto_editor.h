@@ -66,6 +66,8 @@ class VeltoEditor : public juce::AudioProcessorEditor, public juce::Timer
     void setViewScale(float scale);
     void fitScreen(bool onlyShrink);
 
+    // The members are open: the commands of every subsystem and the tests drive the controls and
+    // read the working melody and its history directly.
     VeltoProcessor& processor;
     VeltoLook look;
     juce::TooltipWindow tooltips{this, 650};
