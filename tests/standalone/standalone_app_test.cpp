@@ -69,8 +69,26 @@ juce::String windowName(::Display* x, Window w)
     return name;
 }
 
-// A viewable top-level window with exactly this title, or 0.
-Window findWindow(::Display* x, const juce::String& title)
+// The process that made the window, as the framework records it (_NET_WM_PID); 0 if unknown.
+long windowProcess(::Display* x, Window w)
+{
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr && count == 1 && format == 32)
+        pid = *reinterpret_cast<long*>(data);
+    if (data != nullptr)
+        XFree(data);
+    return pid;
+}
+
+// A viewable top-level window of the given process with exactly this title, or 0. Other tests
+// may show windows of the same title on the same display at the same time.
+Window findWindow(::Display* x, long pid, const juce::String& title)
 {
     Window root, parent, *children = nullptr;
     unsigned int count = 0;
@@ -81,7 +99,7 @@ Window findWindow(::Display* x, const juce::String& title)
     {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable &&
-            windowName(x, children[i]) == title)
+            windowProcess(x, children[i]) == pid && windowName(x, children[i]) == title)
             found = children[i];
     }
     if (children != nullptr)
@@ -93,14 +111,14 @@ Window waitForWindow(::Display* x, Spawned& app, const juce::String& title, int 
 {
     for (int t = 0; t < ms && app.running(); t += 100)
     {
-        if (const Window w = findWindow(x, title))
+        if (const Window w = findWindow(x, app.processId(), title))
             return w;
         juce::Thread::sleep(100);
     }
     return 0;
 }
 
-// The window's pixels as the X server holds them.
+// The window's pixels as the screen shows them.
 juce::Image screenshot(::Display* x, Window w)
 {
     XWindowAttributes a;
@@ -170,6 +188,9 @@ class Standalone : public ::testing::Test
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "no X display: run the tests under xvfb-run (make test does)";
         ASSERT_NE(display.x, nullptr) << "cannot open the X display " << std::getenv("DISPLAY");
+        // Windows of other programs come and go while this test looks at them; a request about
+        // one that has just gone must not end the test.
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
         // A window manager would have made these atoms; the framework only looks them up, and
         // without them a bare test server's windows could not be asked to close.
         for (const char* atom : {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING"})
@@ -197,7 +218,11 @@ class Standalone : public ::testing::Test
             ADD_FAILURE() << "no window titled \"Tavrin VELTO\" appeared\n" << log.loadFileAsString();
             return {};
         }
-        juce::Thread::sleep(1500); // the first paint and the editor's first timer ticks
+        // On top (the picture is read from the screen), then time for the first paint and the
+        // editor's first timer ticks.
+        XRaiseWindow(display.x, w);
+        XSync(display.x, False);
+        juce::Thread::sleep(1500);
         juce::Image shot = screenshot(display.x, w);
         askToClose(display.x, w);
         EXPECT_EQ(app.wait(20000), 0) << "the application did not end after its window was closed\n"

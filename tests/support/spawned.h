@@ -99,6 +99,7 @@ class Spawned
         return running() ? -1 : exitStatus;
     }
     bool started() const { return pid > 0; }
+    pid_t processId() const { return pid; }
 
   private:
     pid_t pid = -1;
