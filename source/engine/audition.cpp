@@ -17,12 +17,13 @@ struct Harmonics
     double third;
 };
 
-// tanh: near zero, where the mix nearly always is, a rational form that stays within 4e-10 of
-// the library's tanh for |x| <= 1.5 at a fraction of its cost; the library's beyond.
-double softClip(double x)
+// tanh near zero, where the mix nearly always is: a rational form that stays within 4e-10 of
+// the library's tanh for |x| <= 1.5 at a fraction of its cost. Branch-free, so the compiler can
+// run it over a whole run at once; larger values take the library's tanh afterwards.
+constexpr double gentleLimit = 1.5;
+
+double gentleTanh(double x)
 {
-    if (std::abs(x) > 1.5)
-        return std::tanh(x);
     const double x2 = x * x;
     return x * (135135.0 + x2 * (17325.0 + x2 * (378.0 + x2))) /
            (135135.0 + x2 * (62370.0 + x2 * (3150.0 + 28.0 * x2)));
@@ -163,9 +164,12 @@ void AuditionVoices::renderRun(float* out, int count, int tone, double gain)
         return;
     }
     for (int i = 0; i < count; ++i)
+        out[i] = static_cast<float>(gentleTanh(0.25 * mix[static_cast<size_t>(i)]) * gain);
+    for (int i = 0; i < count; ++i)
     {
-        const double sum = mix[static_cast<size_t>(i)];
-        out[i] = sum == 0.0 ? 0.0f : static_cast<float>(softClip(0.25 * sum) * gain);
+        const double x = 0.25 * mix[static_cast<size_t>(i)];
+        if (std::abs(x) > gentleLimit)
+            out[i] = static_cast<float>(std::tanh(x) * gain);
     }
 }
 
