@@ -53,7 +53,7 @@ const Case cases[] = {
 };
 } // namespace
 
-TEST(FailedSave, LeavesAnExistingFileByteForByteUnchanged)
+TEST(FailedSave, ShortWriteIsNoSaveAndLeavesTheExistingFileByteForByte)
 {
     for (const Case& c : cases)
     {

@@ -160,7 +160,8 @@ inline std::vector<BlobCase> refusedBlobs()
              return b;
          }},
         {"malformed UTF-8",
-         [](std::vector<char> b) {
+         [](std::vector<char> b)
+         {
              b[b.size() / 2] = static_cast<char>(0xff);
              return b;
          }},
