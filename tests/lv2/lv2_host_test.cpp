@@ -54,6 +54,7 @@ TEST_F(Lv2Host, LilvUtilsFindTheBundleWithItsNameAndPorts)
         dsp.upToFirstOccurrenceOf("lv2:symbol \"out\"", false, false).fromLastOccurrenceOf("[", false, false);
     EXPECT_TRUE(outPort.contains("lv2:OutputPort , atom:AtomPort")) << outPort;
     EXPECT_TRUE(outPort.contains("midi:MidiEvent")) << outPort;
+    EXPECT_TRUE(dsp.contains("a lv2:InstrumentPlugin")) << "hosts list it among the instruments";
 }
 
 TEST_F(Lv2Host, PhraseComesOutInTimeWithARollingTransportThatReportsOnlyItsChanges)
