@@ -32,6 +32,24 @@ juce::Image paintAt100(VeltoEditor& e)
     return image;
 }
 
+juce::Image render(VeltoEditor& e, bool cached)
+{
+    e.cacheStill = cached;
+    juce::Image image(juce::Image::ARGB, e.getWidth(), e.getHeight(), true);
+    juce::Graphics g(image);
+    e.paint(g);
+    return image;
+}
+
+int differingPixels(const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+    return differing;
+}
+
 int distance(juce::Colour a, juce::Colour b)
 {
     return std::abs(a.getRed() - b.getRed()) + std::abs(a.getGreen() - b.getGreen()) +
@@ -191,25 +209,43 @@ TEST_F(EditorTest, ReusedStillLayersGiveExactlyThePixelsOfAFullPaint)
             editor->selectedStep = 5;
             processor.phrasePosition.store(2.3);
 
-            auto render = [&](bool cached)
-            {
-                editor->cacheStill = cached;
-                juce::Image image(juce::Image::ARGB, w, h, true);
-                juce::Graphics g(image);
-                editor->paint(g);
-                return image;
-            };
             use(other);
-            render(true);
+            render(*editor, true);
             use(melody);
-            const auto direct = render(false);
-            const auto cached = render(true);
-
-            int differing = 0;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    differing += direct.getPixelAt(x, y) != cached.getPixelAt(x, y) ? 1 : 0;
-            EXPECT_EQ(differing, 0);
+            const auto direct = render(*editor, false);
+            const auto cached = render(*editor, true);
+            EXPECT_EQ(differingPixels(direct, cached), 0);
         }
+    }
+}
+
+TEST_F(EditorTest, StillLayersAreRedrawnWhenAnySettingTheyShowChanges)
+{
+    // Each variant differs from the shown melody in one setting that the note names or the
+    // column labels depend on; a still image kept from before would show the old ones.
+    struct Variant
+    {
+        const char* what;
+        void (*change)(tavr::Melody&);
+    };
+    const Variant variants[] = {
+        {"key", [](tavr::Melody& m) { m.key = 5; }},     {"octave", [](tavr::Melody& m) { m.octave = 2; }},
+        {"scale", [](tavr::Melody& m) { m.scale = 0; }}, // seven degrees, as before
+        {"range", [](tavr::Melody& m) { m.range = 3; }}, {"length", [](tavr::Melody& m) { m.length = 64; }},
+    };
+    const auto base = processor.melody();
+    ASSERT_EQ(tavr::degreeCount(base), 14);
+    editor->setSize(1200, 1040);
+    for (const auto& v : variants)
+    {
+        SCOPED_TRACE(v.what);
+        use(base);
+        const auto before = render(*editor, true);
+        auto changed = base;
+        v.change(changed);
+        use(changed);
+        const auto direct = render(*editor, false);
+        EXPECT_GT(differingPixels(before, direct), 0); // the change shows at all
+        EXPECT_EQ(differingPixels(direct, render(*editor, true)), 0);
     }
 }

@@ -405,3 +405,39 @@ TEST_F(EditorTest, CornerDragsKeepTheAspectRatioWithinTheSizeLimits)
     EXPECT_EQ(constrainer->getMaximumHeight(), 1560);
     EXPECT_TRUE(editor->isResizable());
 }
+
+TEST_F(EditorTest, LabelsFieldsAndTextBoxesUseTheirFonts)
+{
+    struct Text
+    {
+        juce::Label* label;
+        float height;
+        bool bold;
+    };
+    std::vector<Text> texts{{&editor->noticeLabel, 14.0f, false},
+                            {&editor->stepLabel, 14.0f, false},
+                            {&editor->helpLabel, 13.0f, false},
+                            {&editor->statusLabel, 21.0f, true}};
+    for (auto& caption : editor->settingLabels)
+        texts.push_back({&caption, 13.0f, false});
+    for (const auto& t : texts)
+    {
+        SCOPED_TRACE(t.label->getText());
+        EXPECT_FLOAT_EQ(t.label->getFont().getHeight(), t.height);
+        EXPECT_EQ(t.label->getFont().isBold(), t.bold);
+    }
+    EXPECT_FLOAT_EQ(editor->seedEditor.getFont().getHeight(), 14.0f);
+    EXPECT_FALSE(editor->seedEditor.getFont().isBold());
+
+    std::vector<std::pair<juce::Slider*, int>> boxes{{&editor->volumeSlider, 50}};
+    for (auto& s : editor->settingSliders)
+        boxes.push_back({&s, 48});
+    for (const auto& [slider, width] : boxes)
+    {
+        SCOPED_TRACE(slider->getName());
+        EXPECT_EQ(slider->getTextBoxWidth(), width);
+        EXPECT_EQ(slider->getTextBoxHeight(), 26);
+        EXPECT_TRUE(slider->isTextBoxEditable());
+        EXPECT_EQ(slider->getTextBoxPosition(), juce::Slider::TextBoxRight);
+    }
+}
