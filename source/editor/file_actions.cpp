@@ -8,15 +8,15 @@
 
 void VeltoEditor::fileAction(int action)
 {
-    const tavr::FileDialogSpec spec = tavr::fileDialogSpec(action);
-    if (spec.title == nullptr)
+    const tavr::FileDialogSettings dialog = tavr::fileDialogSettings(action);
+    if (dialog.title == nullptr)
         return;
     // The new chooser exists before the previous one goes.
     auto next =
-        std::make_unique<juce::FileChooser>(spec.title, juce::File(), spec.pattern, true, false, nullptr);
+        std::make_unique<juce::FileChooser>(dialog.title, juce::File(), dialog.pattern, true, false, nullptr);
     chooser = std::move(next);
     chooser->launchAsync(
-        spec.flags,
+        dialog.flags,
         [safe = juce::Component::SafePointer<VeltoEditor>(this), action](const juce::FileChooser& finished)
         {
             if (auto* editor = safe.getComponent())

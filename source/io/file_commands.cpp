@@ -11,7 +11,7 @@ const char* const fileFailedNotice = "File operation failed; phrase preserved.";
 const char* const midiExportFailedNotice = "MIDI export failed";
 const char* const dragUnavailableNotice = "Drag unavailable here. Use SAVE MIDI.";
 
-FileDialogSpec fileDialogSpec(int command)
+FileDialogSettings fileDialogSettings(int command)
 {
     // Save: save mode, files selectable, warn before overwriting. Open: open mode, files selectable.
     switch (command)

@@ -17,7 +17,7 @@ enum FileCommand
     openPhraseCommand = 2,
 };
 
-struct FileDialogSpec
+struct FileDialogSettings
 {
     const char* title;
     const char* pattern;
@@ -25,7 +25,7 @@ struct FileDialogSpec
 };
 
 // Title, pattern and mode of the dialog of a command; null title for an unknown number.
-FileDialogSpec fileDialogSpec(int command);
+FileDialogSettings fileDialogSettings(int command);
 
 extern const char* const fileSucceededNotice; // "Saved / loaded successfully"
 extern const char* const fileFailedNotice;    // "File operation failed; phrase preserved."

@@ -64,12 +64,12 @@ TEST(FileCommands, DialogsOfTheThreeCommands)
     };
     for (const auto& c : cases)
     {
-        const tavr::FileDialogSpec spec = tavr::fileDialogSpec(c.command);
-        EXPECT_STREQ(spec.title, c.title);
-        EXPECT_STREQ(spec.pattern, c.pattern);
-        EXPECT_EQ(spec.flags, c.flags);
+        const tavr::FileDialogSettings dialog = tavr::fileDialogSettings(c.command);
+        EXPECT_STREQ(dialog.title, c.title);
+        EXPECT_STREQ(dialog.pattern, c.pattern);
+        EXPECT_EQ(dialog.flags, c.flags);
     }
-    EXPECT_EQ(tavr::fileDialogSpec(3).title, nullptr);
+    EXPECT_EQ(tavr::fileDialogSettings(3).title, nullptr);
 }
 
 TEST(FileCommands, SavePhraseForcesTheVeltoExtension)
