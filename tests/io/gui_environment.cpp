@@ -13,6 +13,10 @@ class GuiEnvironment : public ::testing::Environment
   public:
     void SetUp() override
     {
+        // Other test programs share the display, and their windows come and go while the
+        // framework walks the window tree; like the framework's own standalone app, these tests
+        // ignore the errors that brings, instead of Xlib's default of ending the process.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         // A window manager would have made these atoms; the framework only looks them up, once,
         // and a window it puts on a bare test display fails without them. The connection stays
         // open so that the display keeps them.
