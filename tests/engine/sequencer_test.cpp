@@ -324,3 +324,139 @@ TEST(Sequencer, RandomTimelinesPairEveryNoteAndDoNotDependOnSpanSizes)
     }
     EXPECT_GT(totalNoteOns, 1000);
 }
+
+namespace
+{
+// The sequencer without its shortcuts: every live step of every cycle from the one before the
+// span's start to the one of its end, and a plain sort. Same members, same results expected.
+struct PlainSequencer
+{
+    Events events;
+    std::array<bool, 128> sounding{};
+    bool wasPlaying = false;
+    bool resetPending = true;
+    double lastEnd = 0.0;
+
+    void process(const tavr::Melody& m, double S, double b, int N, bool playing)
+    {
+        events.clear();
+        const double E = S + N * b;
+        bool flush = false, catchUp = false;
+        if (resetPending || !wasPlaying || std::abs(S - lastEnd) > 2.1 * b)
+            flush = catchUp = true;
+        else if (!playing)
+            flush = true;
+        auto add = [this](int sample, int note, int velocity)
+        {
+            if (events.size() < static_cast<size_t>(Sequencer::maxEvents))
+                events.push_back({sample, note, velocity});
+        };
+        if (flush)
+            for (int note = 0; note < 128; ++note)
+                if (sounding[static_cast<size_t>(note)])
+                    add(0, note, 0);
+        if (playing && N > 0 && b > 0.0 && tavr::isValid(m))
+        {
+            const double P = m.length * 0.25;
+            for (auto k = static_cast<int64_t>(std::floor(S / P)) - 1;
+                 k <= static_cast<int64_t>(std::floor(E / P)); ++k)
+                for (int step = 0; step < m.length; ++step)
+                    for (const tavr::NoteSpan& note : tavr::stepNotes(m, step))
+                    {
+                        const auto on = static_cast<int64_t>(
+                            std::ceil((static_cast<double>(k) * P + note.start - S) / b - 0.0000001));
+                        const auto off = static_cast<int64_t>(
+                            std::ceil((static_cast<double>(k) * P + note.end - S) / b - 0.0000001));
+                        if (on >= 0 && on < N)
+                        {
+                            if (events.size() >= static_cast<size_t>(Sequencer::maxEvents))
+                                continue;
+                            add(static_cast<int>(on), note.pitch, note.velocity);
+                            if (off >= 0 && off < N)
+                                add(static_cast<int>(off), note.pitch, 0);
+                        }
+                        else if (on < 0 && off > 0 && catchUp)
+                        {
+                            if (events.size() >= static_cast<size_t>(Sequencer::maxEvents))
+                                continue;
+                            add(0, note.pitch, note.velocity);
+                            if (off < N)
+                                add(static_cast<int>(off), note.pitch, 0);
+                        }
+                        else if (off >= 0 && off < N)
+                            add(static_cast<int>(off), note.pitch, 0);
+                    }
+        }
+        std::stable_sort(events.begin(), events.end(),
+                         [](const Event& x, const Event& y)
+                         { return std::tie(x.sample, x.velocity) < std::tie(y.sample, y.velocity); });
+        Events kept;
+        for (const Event& e : events)
+        {
+            auto& isSounding = sounding[static_cast<size_t>(e.note)];
+            if (e.velocity == 0 && !isSounding)
+                continue;
+            isSounding = e.velocity > 0;
+            kept.push_back(e);
+        }
+        events = kept;
+        wasPlaying = playing;
+        resetPending = false;
+        lastEnd = E;
+    }
+};
+} // namespace
+
+TEST(Sequencer, SkippingStepsOutOfReachChangesNoEvent)
+{
+    // Random timelines with continuous spans, small and large jumps, stops, resets and tempo
+    // changes, at every swing, gate and slide setting: each call yields exactly the events of
+    // the plain algorithm that visits every step of every cycle.
+    std::mt19937 rng(1220);
+    auto uniform = [&rng](double lo, double hi)
+    { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    auto chance = [&rng](double p) { return std::bernoulli_distribution(p)(rng); };
+    size_t delivered = 0;
+    for (int trial = 0; trial < 60; ++trial)
+    {
+        auto m = randomMelody(rng);
+        if (trial % 4 == 0)
+        {
+            m.swing = 60;
+            m.gate = 95;
+            for (auto& step : m.steps)
+                step.slide = true;
+        }
+        Sequencer fast;
+        PlainSequencer plain;
+        // Spans of host tempo, and spans of many beats where notes are dense; far from zero too.
+        auto nextB = [&]
+        { return chance(0.3) ? uniform(1e-4, 5e-3) : uniform(20.0, 400.0) / (60.0 * 44100.0); };
+        double beat = trial % 5 == 0 ? uniform(1e6, 1e8) : uniform(-20.0, 200.0);
+        double b = nextB();
+        bool playing = true;
+        for (int call = 0; call < 300; ++call)
+        {
+            const int n = chance(0.1) ? 1 : std::uniform_int_distribution<int>(1, 512)(rng);
+            if (chance(0.02))
+                fast.resetPending = plain.resetPending = true;
+            SCOPED_TRACE(testing::Message() << "trial " << trial << " call " << call << " beat " << beat);
+            fast.process(m, beat, b, n, playing);
+            plain.process(m, beat, b, n, playing);
+            ASSERT_EQ(eventsOf(fast), plain.events);
+            ASSERT_TRUE(fast.sounding == plain.sounding);
+            delivered += plain.events.size();
+
+            beat += n * b;
+            if (chance(0.03))
+                beat += uniform(-3.0, 3.0); // a relocation, sometimes of only a few samples
+            if (chance(0.03))
+                beat += std::uniform_int_distribution<int>(-3, 3)(rng) * b;
+            if (chance(0.05))
+                b = nextB();
+            if (chance(0.03))
+                playing = !playing;
+        }
+    }
+    EXPECT_GT(delivered, 10000u); // the timelines do play
+}
