@@ -5,6 +5,11 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
 namespace
 {
 juce::Array<juce::File> dragFiles()
@@ -17,9 +22,21 @@ class DragOut : public editor_test::EditorTest
 {
   protected:
     juce::Array<juce::File> existing;
+    juce::File folder;
+    std::optional<std::string> previousTemp;
 
     void SetUp() override
     {
+        // Other test programs drag at the same time, and their temporary files carry the same
+        // name pattern: each test gets a system temporary folder of its own.
+        const juce::File systemTemp = juce::File::getSpecialLocation(juce::File::tempDirectory);
+        folder = systemTemp.getChildFile("velto-drag-" + juce::String(getpid()));
+        ASSERT_TRUE(folder.createDirectory());
+        if (const char* temp = std::getenv("TMPDIR"))
+            previousTemp = temp;
+        setenv("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
+        ASSERT_EQ(juce::File::getSpecialLocation(juce::File::tempDirectory), folder);
+
         EditorTest::SetUp();
         existing = dragFiles();
         editor->noticeLabel.setText("before", juce::dontSendNotification);
@@ -29,6 +46,11 @@ class DragOut : public editor_test::EditorTest
         for (const auto& f : newFiles())
             f.deleteFile();
         EditorTest::TearDown();
+        if (previousTemp)
+            setenv("TMPDIR", previousTemp->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+        folder.deleteRecursively();
     }
 
     juce::Array<juce::File> newFiles() const
