@@ -57,15 +57,9 @@ TEST_F(Lv2Host, JalvRunsTheBundleOnAJackServerAndLoadsAProjectState)
 
     const std::string server = "velto-test-" + std::to_string(getpid());
     const std::string serverEnv = "JACK_DEFAULT_SERVER=" + server;
-    Spawned jack({"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"}, {},
-                 dir.getChildFile("jackd.log").getFullPathName().toStdString());
-    ASSERT_TRUE(jack.started());
+    const auto jack = startJackServer(server, dir.getChildFile("jackd.log"));
+    ASSERT_NE(jack, nullptr) << dir.getChildFile("jackd.log").loadFileAsString();
     const juce::StringArray lsp{"/usr/bin/env", serverEnv, "JACK_NO_START_SERVER=1", "jack_lsp", "-t"};
-    bool up = false;
-    for (int i = 0; i < 100 && !up && jack.running();
-         ++i, std::this_thread::sleep_for(std::chrono::milliseconds(50)))
-        up = runProgram(lsp).status == 0;
-    ASSERT_TRUE(up) << dir.getChildFile("jackd.log").loadFileAsString();
 
     // A saved project state with another phrase, in the layout hosts keep presets and states in.
     const juce::File saved = dir.getChildFile("saved.state");

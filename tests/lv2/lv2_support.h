@@ -4,6 +4,7 @@
 // expects, state blobs, and programs run with their own environment.
 
 #include "../support/spawned.h"
+#include "../support/temp_folder.h"
 #include "engine/initial_melody.h"
 #include "model/compose.h"
 #include "model/melody_tree.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,12 +184,29 @@ class Lv2Host : public ::testing::Test
   protected:
     void SetUp() override
     {
-        dir = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                  .getNonexistentChildFile("velto-lv2", "");
-        ASSERT_TRUE(dir.createDirectory());
+        dir = velto_test::uniqueTempFolder("velto-lv2");
+        ASSERT_TRUE(dir.isDirectory());
     }
     void TearDown() override { dir.deleteRecursively(); }
     juce::File dir;
 };
+
+// A JACK server on its dummy driver under a name of this test's own; null when it does not come
+// up (the log then says why).
+inline std::unique_ptr<Spawned> startJackServer(const std::string& server, const juce::File& log)
+{
+    auto jack = std::make_unique<Spawned>(std::vector<std::string>{"jackd", "--no-realtime", "-n", server,
+                                                                   "-d", "dummy", "-r", "48000", "-p", "256"},
+                                          std::vector<std::string>{}, log.getFullPathName().toStdString());
+    const juce::StringArray lsp{"/usr/bin/env", "JACK_DEFAULT_SERVER=" + server, "JACK_NO_START_SERVER=1",
+                                "jack_lsp"};
+    for (int i = 0; i < 100 && jack->running(); ++i)
+    {
+        if (runProgram(lsp).status == 0)
+            return jack;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return nullptr;
+}
 
 } // namespace velto_lv2_test

@@ -3,6 +3,7 @@
 // to, and checks what the application left in its settings file.
 
 #include "../support/spawned.h"
+#include "../support/temp_folder.h"
 #include "engine/initial_melody.h"
 #include "model/compose.h"
 #include "model/melody_tree.h"
@@ -196,9 +197,8 @@ class Standalone : public ::testing::Test
         for (const char* atom : {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING"})
             XInternAtom(display.x, atom, False);
         XSync(display.x, False);
-        home = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getNonexistentChildFile("velto-home", "");
-        ASSERT_TRUE(home.createDirectory());
+        home = velto_test::uniqueTempFolder("velto-home");
+        ASSERT_TRUE(home.isDirectory());
     }
     void TearDown() override { home.deleteRecursively(); }
 

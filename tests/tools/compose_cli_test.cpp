@@ -1,3 +1,4 @@
+#include "../support/temp_folder.h"
 #include "engine/initial_melody.h"
 #include "io/midi_export.h"
 #include "io/phrase_file.h"
@@ -138,9 +139,8 @@ class ComposeCli : public ::testing::Test
   protected:
     void SetUp() override
     {
-        dir = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                  .getNonexistentChildFile("velto-compose-test", "");
-        ASSERT_TRUE(dir.createDirectory());
+        dir = velto_test::uniqueTempFolder("velto-compose-test");
+        ASSERT_TRUE(dir.isDirectory());
     }
     void TearDown() override { dir.deleteRecursively(); }
 

@@ -1,0 +1,118 @@
+// The plug-in's window inside a real LV2 host: jalv's GTK front end embeds the bundle's X11 UI.
+
+#include "lv2_support.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using namespace velto_lv2_test;
+
+namespace
+{
+long windowProcess(Display* x, Window w)
+{
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr && count == 1 && format == 32)
+        pid = *reinterpret_cast<long*>(data);
+    if (data != nullptr)
+        XFree(data);
+    return pid;
+}
+
+juce::String windowTitle(Display* x, Window w)
+{
+    XTextProperty text;
+    juce::String name;
+    if (XGetWMName(x, w, &text) != 0 && text.value != nullptr)
+    {
+        char** list = nullptr;
+        int n = 0;
+        if (Xutf8TextPropertyToTextList(x, &text, &list, &n) >= Success && list != nullptr && n > 0)
+            name = juce::String::fromUTF8(list[0]);
+        if (list != nullptr)
+            XFreeStringList(list);
+        XFree(text.value);
+    }
+    return name;
+}
+
+// Size of the largest window below w.
+int largestDescendantArea(Display* x, Window w)
+{
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    int largest = 0;
+    if (XQueryTree(x, w, &root, &parent, &children, &count) == 0)
+        return 0;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable)
+            largest = std::max({largest, a.width * a.height, largestDescendantArea(x, children[i])});
+    }
+    if (children != nullptr)
+        XFree(children);
+    return largest;
+}
+} // namespace
+
+TEST_F(Lv2Host, JalvShowsThePluginWindowInsideItsOwn)
+{
+    for (const char* tool : {"jackd", "jalv.gtk3", "jack_lsp"})
+        if (!haveProgram(tool))
+            GTEST_SKIP() << tool
+                         << " not installed (Debian packages jackd2 and jalv; scripts/install-deps.sh)";
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display: run the tests under xvfb-run (make test does)";
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; }); // windows of other tests come and go
+
+    const std::string server = "velto-ui-" + std::to_string(getpid());
+    const auto jack = startJackServer(server, dir.getChildFile("jackd.log"));
+    ASSERT_NE(jack, nullptr) << dir.getChildFile("jackd.log").loadFileAsString();
+
+    const juce::File log = dir.getChildFile("jalv.log");
+    Spawned jalv({"jalv.gtk3", "-s", "-n", "velto", "-x", uri.toStdString()},
+                 {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_START_SERVER=1",
+                  "LV2_PATH=" + bundle.getParentDirectory().getFullPathName().toStdString()},
+                 log.getFullPathName().toStdString());
+    ASSERT_TRUE(jalv.started());
+
+    // The host's window, named after the plug-in, holding a window the size of the editor.
+    Window found = 0;
+    int area = 0;
+    for (int i = 0; i < 200 && jalv.running() && area < 720 * 624; ++i)
+    {
+        Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0)
+            for (unsigned int c = 0; c < count; ++c)
+                if (windowProcess(x, children[c]) == jalv.processId() &&
+                    windowTitle(x, children[c]) == "Tavrin VELTO")
+                {
+                    found = children[c];
+                    area = largestDescendantArea(x, found);
+                }
+        if (children != nullptr)
+            XFree(children);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(found, 0u) << "no host window titled \"Tavrin VELTO\"\n" << log.loadFileAsString();
+    EXPECT_GE(area, 720 * 624) << "the plug-in's window is missing or smaller than the editor's minimum";
+    EXPECT_TRUE(log.loadFileAsString().contains("UI:           " + uri + ":UI")) << log.loadFileAsString();
+
+    // The window stays up while the host runs, and the host ends cleanly.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_TRUE(jalv.running()) << log.loadFileAsString();
+    XCloseDisplay(x);
+}
