@@ -235,3 +235,39 @@ TEST(Processor, ReleaseResourcesStopsLocalPlayback)
     EXPECT_FALSE(p.playing.load());
     EXPECT_TRUE(p.localOverride.load());
 }
+
+TEST(Processor, PrepareToPlayEndsALocalOverrideSilencesTheVoicesAndRestartsTheClock)
+{
+    // Local PLAY while the host stands still, then a new prepare in the middle of the phrase
+    // with a STOP still pending: the new run follows the stopped host, hears no tail of the
+    // old notes and plays from beat 0 once PLAY comes again.
+    Rig rig;
+    auto& p = rig.processor;
+    p.transportRequest = velto::requestPlay;
+    for (int i = 0; i < 60; ++i)
+        rig.block(512);
+    ASSERT_TRUE(p.localOverride.load());
+    ASSERT_GT(p.internalPosition, 1.0);
+    ASSERT_TRUE(p.voices.anyActive());
+    p.transportRequest = velto::requestStop;
+
+    p.prepareToPlay(48000.0, 512);
+    EXPECT_EQ(p.transportRequest.load(), velto::requestNone);
+    EXPECT_EQ(p.internalPosition, 0.0);
+    EXPECT_FALSE(p.transport.localActive || p.transport.localPlay || p.transport.lastSync ||
+                 p.transport.lastHostPlaying);
+
+    EXPECT_TRUE(rig.block(512).empty());
+    EXPECT_FALSE(p.playing.load());
+    EXPECT_FALSE(p.localOverride.load());
+    EXPECT_TRUE(p.dawSync.load());
+    for (int ch = 0; ch < rig.buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ(rig.buffer.getSample(ch, i), 0.0f) << "channel " << ch << " sample " << i;
+
+    p.transportRequest = velto::requestPlay;
+    const auto restart = rig.block(512);
+    ASSERT_FALSE(restart.empty());
+    EXPECT_EQ(restart.front(), (velto_test::MidiNote{0, 48, 88, 1})); // step 0 of the initial melody
+    EXPECT_DOUBLE_EQ(p.phrasePosition.load(), 0.0);
+}
