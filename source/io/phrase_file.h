@@ -11,7 +11,7 @@ namespace tavr
 constexpr juce::int64 maxPhraseFileBytes = 65536;
 
 // The phrase as an XML document: a UTF-8 declaration and the "MELODY" element. Writes whatever
-// it is given; true when the stream took all of it.
+// it is given; whether the stream took all of it, its own status tells.
 bool writePhrase(const Melody& melody, juce::OutputStream& out);
 
 // Writes the phrase to exactly this file, replacing it only with a completely written one.
