@@ -106,3 +106,68 @@ TEST(Concurrency, AudioThreadRunsWhileOthersExchangeMelodiesAndRequests)
     EXPECT_EQ(p.playedVersion, p.melodyVersion);
     EXPECT_GT(blocks.load(), 3);
 }
+
+TEST(Concurrency, HostSavesAndRestoresStateWhileAudioRunsAndTheEditorWorks)
+{
+    // The host's state calls come on a thread of its own, beside the audio thread and the
+    // editor's commits and size changes; every restored state is one that was saved whole.
+    Rig rig;
+    auto& p = rig.processor;
+    rig.head.isPlaying = true;
+
+    const tavr::Melody a = velto::initialMelody();
+    tavr::Melody b = a;
+    b.length = 64;
+    b.harmony = 5;
+    for (int i = 0; i < 64; ++i)
+        b.steps[static_cast<size_t>(i)].degree = (i * 3) % 14;
+
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+
+    std::thread audio(
+        [&]
+        {
+            double ppq = 0.0;
+            while (!done.load())
+            {
+                rig.head.ppq = ppq;
+                rig.midi.clear();
+                p.processBlock(rig.buffer, rig.midi);
+                ppq += rig.buffer.getNumSamples() * (120.0 / (60.0 * 48000.0));
+            }
+        });
+
+    std::thread editor(
+        [&]
+        {
+            for (int i = 0; i < 2000; ++i)
+            {
+                if (!p.setMelody(i % 2 == 0 ? a : b))
+                    wrong.fetch_add(1);
+                p.editorWidth.store(i % 2 == 0 ? 800 : 1600);
+                p.editorHeight.store(i % 2 == 0 ? 700 : 1400);
+            }
+        });
+
+    std::thread host(
+        [&]
+        {
+            for (int i = 0; i < 300; ++i)
+            {
+                juce::MemoryBlock blob;
+                p.getStateInformation(blob);
+                p.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+                const auto seen = p.melody();
+                const int width = p.editorWidth.load();
+                if ((seen != a && seen != b) || (width != 800 && width != 1600 && width != 1080))
+                    wrong.fetch_add(1);
+            }
+        });
+
+    editor.join();
+    host.join();
+    done = true;
+    audio.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
