@@ -13,7 +13,12 @@ namespace
 struct Dumped
 {
     juce::var json;
-    const juce::Array<juce::var>& events() const { return *json["events"].getArray(); }
+    const juce::Array<juce::var>& events() const
+    {
+        static const juce::Array<juce::var> none;
+        const auto* list = json["events"].getArray();
+        return list != nullptr ? *list : none;
+    }
 
     std::vector<juce::var> ofKind(const juce::String& kind) const
     {
@@ -30,6 +35,11 @@ Dumped readWithMido(const juce::File& file)
 {
     const juce::File script = juce::File(juce::SystemStats::getEnvironmentVariable("VELTO_SOURCE_DIR", {}))
                                   .getChildFile("tests/io/midi_dump.py");
+    if (!script.existsAsFile())
+    {
+        ADD_FAILURE() << "no " << script.getFullPathName() << " (ctest sets VELTO_SOURCE_DIR)";
+        return {};
+    }
     juce::ChildProcess child;
     const juce::StringArray args{"/usr/bin/python3", script.getFullPathName(), file.getFullPathName()};
     if (!child.start(args))
@@ -96,7 +106,9 @@ TEST_F(MidiExport, TempoTable)
     {
         Melody m = mono16();
         m.tempo = tempo;
-        EXPECT_EQ(static_cast<int>(write(m).ofKind("set_tempo").at(0)["tempo"]), micros) << tempo;
+        const auto tempos = write(m).ofKind("set_tempo");
+        ASSERT_EQ(tempos.size(), 1u) << tempo;
+        EXPECT_EQ(static_cast<int>(tempos[0]["tempo"]), micros) << tempo;
     }
 }
 
