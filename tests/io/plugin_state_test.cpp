@@ -1,6 +1,7 @@
 #include "io/plugin_state.h"
 #include "model/melody_tree.h"
 #include "state_cases.h"
+#include "test_melodies.h"
 
 #include <gtest/gtest.h>
 
@@ -32,33 +33,9 @@ const tavr::StateParameters parameters{{
     {"tone", 0.0, 2.0, true},
 }};
 
-// A melody that differs from the defaults everywhere, dormant steps included.
-Melody sampleMelody()
-{
-    Melody m;
-    m.key = 7;
-    m.scale = 9;
-    m.harmony = 3;
-    m.length = 16;
-    m.range = 3;
-    m.tempo = 174;
-    m.swing = 40;
-    m.seed = 4294967295u;
-    for (int i = 0; i < tavr::maxSteps; ++i)
-    {
-        auto& s = m.steps[static_cast<size_t>(i)];
-        s.degree = (i * 5) % 21;
-        s.rest = i % 7 == 0;
-        s.accent = i % 3 == 0;
-        s.slide = i % 4 == 1;
-        s.locked = i % 9 == 2;
-    }
-    return m;
-}
-
 juce::ValueTree baseTree()
 {
-    return tavr::stateTree(parameterState(), 1000, 800, sampleMelody());
+    return tavr::stateTree(parameterState(), 1000, 800, test_melodies::rich());
 }
 
 bool read(const std::vector<char>& blob, RestoredState& out)
@@ -132,7 +109,7 @@ TEST(StateBlob, RoundTripReproducesEverything)
 {
     RestoredState out;
     ASSERT_TRUE(read(state_cases::pack(baseTree()), out));
-    EXPECT_EQ(out.melody, sampleMelody());
+    EXPECT_EQ(out.melody, test_melodies::rich());
     EXPECT_EQ(out.editorWidth, 1000);
     EXPECT_EQ(out.editorHeight, 800);
     EXPECT_EQ(out.parameters.getType().toString(), "VELTO");
@@ -183,7 +160,7 @@ TEST(StateBlob, BordersAndOptionalSizesAreAccepted)
         ASSERT_TRUE(read(state_cases::pack(tree), out));
         EXPECT_EQ(out.editorWidth, c.width);
         EXPECT_EQ(out.editorHeight, c.height);
-        EXPECT_EQ(out.melody, sampleMelody());
+        EXPECT_EQ(out.melody, test_melodies::rich());
     }
 }
 
@@ -193,5 +170,5 @@ TEST(StateBlob, BlobOfExactlyTheLimitIsExamined)
     blob.resize(tavr::maxStateBytes, 0);
     RestoredState out;
     EXPECT_TRUE(read(blob, out));
-    EXPECT_EQ(out.melody, sampleMelody());
+    EXPECT_EQ(out.melody, test_melodies::rich());
 }
