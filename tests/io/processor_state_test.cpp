@@ -1,5 +1,5 @@
-#include "engine/processor.h"
 #include "state_cases.h"
+#include "support/processor_snapshot.h"
 #include "test_melodies.h"
 
 #include <gtest/gtest.h>
@@ -8,43 +8,21 @@ namespace
 {
 const char* const parameterIds[] = {"follow", "monitor", "level", "tone"};
 
-// Everything a refused restore must leave alone.
-struct Snapshot
+using velto_test::ProcessorSnapshot;
+
+// Field by field, so a failure names what changed.
+void expectSame(const ProcessorSnapshot& after, const ProcessorSnapshot& before)
 {
-    std::array<float, 4> parameters{};
-    juce::String parameterState;
-    tavr::Melody melody;
-    int32_t melodyVersion = 0;
-    int32_t width = 0, height = 0, transportRequest = 0;
-    bool playing = false, localOverride = false;
-
-    explicit Snapshot(VeltoProcessor& p)
-    {
-        for (size_t i = 0; i < parameters.size(); ++i)
-            parameters[i] = p.valueTreeState.getRawParameterValue(parameterIds[i])->load();
-        parameterState = p.valueTreeState.copyState().toXmlString();
-        melody = p.melody();
-        melodyVersion = p.melodyVersion;
-        width = p.editorWidth;
-        height = p.editorHeight;
-        transportRequest = p.transportRequest;
-        playing = p.playing;
-        localOverride = p.localOverride;
-    }
-
-    void expectSame(const Snapshot& o) const
-    {
-        EXPECT_EQ(parameters, o.parameters);
-        EXPECT_EQ(parameterState, o.parameterState);
-        EXPECT_EQ(melody, o.melody);
-        EXPECT_EQ(melodyVersion, o.melodyVersion);
-        EXPECT_EQ(width, o.width);
-        EXPECT_EQ(height, o.height);
-        EXPECT_EQ(transportRequest, o.transportRequest);
-        EXPECT_EQ(playing, o.playing);
-        EXPECT_EQ(localOverride, o.localOverride);
-    }
-};
+    EXPECT_EQ(after.parameters, before.parameters);
+    EXPECT_EQ(after.parameterState, before.parameterState);
+    EXPECT_EQ(after.melody, before.melody);
+    EXPECT_EQ(after.melodyVersion, before.melodyVersion);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    EXPECT_EQ(after.transportRequest, before.transportRequest);
+    EXPECT_EQ(after.playing, before.playing);
+    EXPECT_EQ(after.localOverride, before.localOverride);
+}
 
 void setParameter(VeltoProcessor& p, const char* id, float plain)
 {
@@ -184,17 +162,17 @@ TEST(ProcessorState, EveryRefusedStateChangesNothing)
         SCOPED_TRACE(name);
         VeltoProcessor p;
         makeDistinct(p);
-        const Snapshot before(p);
+        const ProcessorSnapshot before(p);
         restore(p, blob);
-        Snapshot(p).expectSame(before);
+        expectSame(ProcessorSnapshot(p), before);
     }
 
     VeltoProcessor p;
     makeDistinct(p);
-    const Snapshot before(p);
+    const ProcessorSnapshot before(p);
     p.setStateInformation(nullptr, 0);
     p.setStateInformation(good.data(), -5);
-    Snapshot(p).expectSame(before);
+    expectSame(ProcessorSnapshot(p), before);
 }
 
 TEST(ProcessorState, AcceptedVariantsRestoreTheirSize)
@@ -251,9 +229,9 @@ TEST(ProcessorState, BlobOfExactlyTheLimitIsRestored)
 
     blob.push_back(0);
     VeltoProcessor q;
-    const Snapshot before(q);
+    const ProcessorSnapshot before(q);
     restore(q, blob);
-    Snapshot(q).expectSame(before);
+    expectSame(ProcessorSnapshot(q), before);
 }
 
 TEST(ProcessorState, UnknownRootPropertiesPassIntoTheParameterState)
