@@ -8,43 +8,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "../support/x_windows.h" // after the test framework, like Xlib itself
+
 using namespace velto_lv2_test;
 
 namespace
 {
-long windowProcess(Display* x, Window w)
-{
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    long pid = 0;
-    if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type,
-                           &format, &count, &after, &data) == Success &&
-        data != nullptr && count == 1 && format == 32)
-        pid = *reinterpret_cast<long*>(data);
-    if (data != nullptr)
-        XFree(data);
-    return pid;
-}
-
-juce::String windowTitle(Display* x, Window w)
-{
-    XTextProperty text;
-    juce::String name;
-    if (XGetWMName(x, w, &text) != 0 && text.value != nullptr)
-    {
-        char** list = nullptr;
-        int n = 0;
-        if (Xutf8TextPropertyToTextList(x, &text, &list, &n) >= Success && list != nullptr && n > 0)
-            name = juce::String::fromUTF8(list[0]);
-        if (list != nullptr)
-            XFreeStringList(list);
-        XFree(text.value);
-    }
-    return name;
-}
-
 // Size of the largest window below w.
 int largestDescendantArea(Display* x, Window w)
 {
@@ -97,8 +66,8 @@ TEST_F(Lv2Host, JalvShowsThePluginWindowInsideItsOwn)
         unsigned int count = 0;
         if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0)
             for (unsigned int c = 0; c < count; ++c)
-                if (windowProcess(x, children[c]) == jalv.processId() &&
-                    windowTitle(x, children[c]) == "Tavrin VELTO")
+                if (velto_test::windowProcess(x, children[c]) == jalv.processId() &&
+                    velto_test::windowName(x, children[c]) == "Tavrin VELTO")
                 {
                     found = children[c];
                     area = largestDescendantArea(x, found);
