@@ -120,6 +120,9 @@ bool VeltoProcessor::setMelody(const tavr::Melody& newMelody)
     if (!tavr::isValid(newMelody))
         return false;
     const juce::SpinLock::ScopedLockType lock(melodyLock);
+    // The same phrase again changes nothing, so the audio thread has nothing to take over.
+    if (newMelody == sharedMelody)
+        return true;
     sharedMelody = newMelody;
     ++melodyVersion;
     return true;
@@ -134,7 +137,7 @@ void VeltoProcessor::takeOverMelody()
     {
         playMelody = sharedMelody;
         playedVersion = melodyVersion;
-        sequencer.resetPending = true;
+        sequencer.changePending = true;
     }
     melodyLock.exit();
 }
@@ -158,6 +161,8 @@ void VeltoProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
         velto::chooseClock(transport, host, follow, request, internalPosition, playMelody.tempo);
     if (clock.resetSequencer)
         sequencer.resetPending = true;
+    const double hostSlack = velto::continuitySlack(transport, host, buffer.getNumSamples(), sampleRate);
+    const double slack = clock.sync && !transport.localActive ? hostSlack : 0.0;
     if (clock.restartLocalClock)
         internalPosition = 0.0;
 
@@ -178,7 +183,7 @@ void VeltoProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     {
         const int chunkSize = std::min(velto::chunkSamples, total - chunkStart);
         sequencer.process(playMelody, clock.position + beatsPerSample * chunkStart, beatsPerSample, chunkSize,
-                          clock.playing);
+                          clock.playing, chunkStart == 0 ? slack : 0.0);
         renderChunk(buffer, midi, chunkStart, chunkSize, tone, gain);
     }
 

@@ -19,6 +19,7 @@ int64_t firstSampleAtOrAfter(double beat, double startBeat, double beatsPerSampl
 // Every note of step i lies between its grid time and half a beat later: swing delays a step by
 // at most 0.15 beat and a slide overlaps the next step by 0.0125 beat.
 constexpr double stepReach = 0.5;
+
 } // namespace
 
 void Sequencer::append(int sample, int note, int velocity)
@@ -28,83 +29,133 @@ void Sequencer::append(int sample, int note, int velocity)
 }
 
 void Sequencer::process(const tavr::Melody& melody, double startBeat, double beatsPerSample, int sampleCount,
-                        bool playing)
+                        bool playing, double slack)
 {
-    const double S = startBeat;
-    const double b = beatsPerSample;
+    double S = startBeat;
+    double b = beatsPerSample;
     const int N = sampleCount;
     const double E = S + N * b;
 
     eventCount = 0;
 
-    bool flush = false;
-    bool catchUp = false;
-    if (resetPending || !wasPlaying || std::abs(S - lastEnd) > 2.1 * b)
-        flush = catchUp = true;
-    else if (!playing)
-        flush = true;
+    const bool restart =
+        resetPending || !wasPlaying || !(std::abs(S - lastEnd) <= continuityTolerance + std::max(0.0, slack));
+    const bool carryOn = !restart && playing;
+    if (carryOn)
+    {
+        // An empty span, or a host that reports a start a little behind the previous end:
+        // nothing new is due until the timeline passes that end, and a change waits for it.
+        if (N <= 0 || !(E > lastEnd))
+            return;
+        S = lastEnd;
+        b = (E - S) / N;
+    }
 
-    if (flush)
+    if (!carryOn)
         for (int note = 0; note < 128; ++note)
             if (sounding[static_cast<size_t>(note)])
                 append(0, note, 0);
 
+    // A time belongs to this span when it lies in (from, upper]: up to the sample before the
+    // last one, give or take the rounding tolerance of firstSampleAtOrAfter.
+    const double upper = S + (N - 1 + 0.0000001) * b;
+    const double from = carryOn ? lastUpper : S - (1.0 - 0.0000001) * b;
+    const bool reconcile = carryOn && changePending;
+    std::array<bool, 128> kept{};
     if (playing && N > 0 && b > 0.0 && std::isfinite(S) && std::isfinite(E) && tavr::isValid(melody))
+        generate(melody, S, b, N, from, upper, restart || reconcile, reconcile ? &kept : nullptr);
+
+    // Notes the new melody no longer has at this position end here.
+    if (reconcile)
+        for (int note = 0; note < 128; ++note)
+            if (sounding[static_cast<size_t>(note)] && !kept[static_cast<size_t>(note)])
+                append(0, note, 0);
+
+    sortAndTrack();
+
+    wasPlaying = playing;
+    resetPending = false;
+    changePending = false;
+    lastEnd = E;
+    lastUpper = upper;
+}
+
+// The notes of every cycle that can reach the span. A note's start or end is delivered in the
+// span whose window (from, upper] holds its time, at the first sample at or after it; while
+// playback continues, each window begins exactly where the previous one ended, so no time falls
+// into two windows or into none. With catch-up, notes that began before the window and last
+// into it start at sample 0; with `kept` as well, such a note whose pitch already sounds is left
+// sounding instead, and its pitch is marked.
+void Sequencer::generate(const tavr::Melody& melody, double S, double b, int N, double from, double upper,
+                         bool catchUp, std::array<bool, 128>* kept)
+{
+    const double E = S + N * b;
+    const double P = melody.length * 0.25;
+    const auto firstCycle = static_cast<int64_t>(std::floor(S / P)) - 1;
+    // Every cycle with a note yields at least one event, so cycles beyond the event limit can
+    // add nothing; the cap bounds the loop for absurdly long spans.
+    const auto lastCycle = std::min(static_cast<int64_t>(std::floor(E / P)), firstCycle + maxEvents + 2);
+    // Steps that cannot reach the span are skipped; the margin of two samples keeps the window
+    // wider than any rounding in the onset arithmetic.
+    const double margin = stepReach + 2.0 * b;
+    const auto sampleOf = [N](int64_t index)
+    { return static_cast<int>(std::clamp<int64_t>(index, 0, N - 1)); };
+
+    for (int64_t k = firstCycle; k <= lastCycle; ++k)
     {
-        const double P = melody.length * 0.25;
-        const auto firstCycle = static_cast<int64_t>(std::floor(S / P)) - 1;
-        // Every cycle with a note yields at least one event, so cycles beyond the event limit
-        // can add nothing; the cap bounds the loop for absurdly long spans.
-        const auto lastCycle = std::min(static_cast<int64_t>(std::floor(E / P)), firstCycle + maxEvents + 2);
-        // Steps that cannot reach the span are skipped; the margin of two samples keeps the
-        // window wider than any rounding in the onset arithmetic.
-        const double margin = stepReach + 2.0 * b;
+        const double cycleStart = static_cast<double>(k) * P;
+        const double lastIndex = melody.length - 1;
+        const int firstStep =
+            static_cast<int>(std::clamp(std::floor((S - cycleStart - margin) / 0.25), 0.0, lastIndex + 1));
+        const int lastStep =
+            static_cast<int>(std::clamp(std::ceil((E - cycleStart + margin) / 0.25), -1.0, lastIndex));
 
-        for (int64_t k = firstCycle; k <= lastCycle; ++k)
+        for (int step = firstStep; step <= lastStep; ++step)
         {
-            const double cycleStart = static_cast<double>(k) * P;
-            const double lastIndex = melody.length - 1;
-            const int firstStep = static_cast<int>(
-                std::clamp(std::floor((S - cycleStart - margin) / 0.25), 0.0, lastIndex + 1));
-            const int lastStep =
-                static_cast<int>(std::clamp(std::ceil((E - cycleStart + margin) / 0.25), -1.0, lastIndex));
-
-            for (int step = firstStep; step <= lastStep; ++step)
+            if (eventCount >= maxEvents)
+                return;
+            for (const tavr::NoteSpan& note : tavr::stepNotes(melody, step))
             {
-                if (eventCount >= maxEvents)
-                    break;
-                for (const tavr::NoteSpan& note : tavr::stepNotes(melody, step))
-                {
-                    if (note.pitch > 127)
-                        continue;
-                    const int64_t on = firstSampleAtOrAfter(cycleStart + note.start, S, b);
-                    const int64_t off = firstSampleAtOrAfter(cycleStart + note.end, S, b);
+                if (note.pitch > 127)
+                    continue;
+                const double start = cycleStart + note.start;
+                const double end = cycleStart + note.end;
+                const bool startsHere = start > from && start <= upper;
+                const bool endsHere = end > from && end <= upper;
+                const int64_t off = firstSampleAtOrAfter(end, S, b);
 
-                    if (on >= 0 && on < N)
-                    {
-                        if (eventCount >= maxEvents)
-                            continue;
-                        append(static_cast<int>(on), note.pitch, note.velocity);
-                        if (off >= 0 && off < N)
-                            append(static_cast<int>(off), note.pitch, 0);
-                    }
-                    else if (on < 0 && off > 0 && catchUp)
-                    {
-                        if (eventCount >= maxEvents)
-                            continue;
+                if (startsHere)
+                {
+                    if (eventCount >= maxEvents)
+                        continue;
+                    append(sampleOf(firstSampleAtOrAfter(start, S, b)), note.pitch, note.velocity);
+                    if (endsHere)
+                        append(sampleOf(off), note.pitch, 0);
+                }
+                else if (start <= from && off > 0 && catchUp)
+                {
+                    const auto pitch = static_cast<size_t>(note.pitch);
+                    const bool keep = kept != nullptr && sounding[pitch];
+                    if (!keep && eventCount >= maxEvents)
+                        continue;
+                    if (kept != nullptr)
+                        (*kept)[pitch] = true;
+                    if (!keep)
                         append(0, note.pitch, note.velocity);
-                        if (off < N)
-                            append(static_cast<int>(off), note.pitch, 0);
-                    }
-                    else if (off >= 0 && off < N)
-                    {
-                        append(static_cast<int>(off), note.pitch, 0);
-                    }
+                    if (endsHere)
+                        append(sampleOf(off), note.pitch, 0);
+                }
+                else if (endsHere)
+                {
+                    append(sampleOf(off), note.pitch, 0);
                 }
             }
         }
     }
+}
 
+void Sequencer::sortAndTrack()
+{
     // Insertion sort: stable, in place, and fast on the few, mostly ordered events of a span.
     for (int i = 1; i < eventCount; ++i)
     {
@@ -132,10 +183,6 @@ void Sequencer::process(const tavr::Melody& melody, double startBeat, double bea
         events[static_cast<size_t>(kept++)] = e;
     }
     eventCount = kept;
-
-    wasPlaying = playing;
-    resetPending = false;
-    lastEnd = E;
 }
 
 } // namespace velto

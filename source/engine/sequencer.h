@@ -11,6 +11,13 @@ namespace velto
 // Longest span the processor hands to the sequencer; keeps the event array far from full.
 constexpr int chunkSamples = 512;
 
+// How far a span may start from where the previous one ended and still continue it, in beats.
+// Hosts round the positions they report: Ardour to its 1/1920-beat clock, so that two reports
+// can disagree by two of its ticks; others to 1/960 or 1/480 beat. 1/240 beat (about 2 ms at
+// 120 BPM) forgives twice the coarsest of these and is still 60 times shorter than a step, so a
+// real relocation, a loop or a start is never taken for one.
+constexpr double continuityTolerance = 1.0 / 240.0;
+
 // One note event at a sample position inside a span; velocity 0 is a note-off.
 struct Event
 {
@@ -27,24 +34,39 @@ struct Event
 // Turns the playing melody and one span of the timeline into the note events that fall into it.
 // The phrase loops over the timeline (cycle k starts at beat k x phrase length). Runs on the
 // audio thread: fixed arrays, in-place sort, no allocation.
+//
+// A span that starts where the previous one ended (within continuityTolerance) continues it: the sequencer
+// carries on from its own end position up to the new span's end, so host rounding neither doubles nor drops
+// an event. Anything else is a jump: sounding notes end and the notes due at the new position start at once.
 class Sequencer
 {
   public:
     static constexpr int maxEvents = 1024;
 
-    // startBeat: beat of the span's first sample; beatsPerSample: tempo / (60 x sample rate).
+    // startBeat: beat of the span's first sample; beatsPerSample: tempo / (60 x sample rate);
+    // slack: how much further, in beats, the span may start from the previous end and still
+    // continue it (a host whose sample position continues across a change of tempo).
     void process(const tavr::Melody& melody, double startBeat, double beatsPerSample, int sampleCount,
-                 bool playing);
+                 bool playing, double slack = 0.0);
 
     std::array<Event, maxEvents> events{};
     int32_t eventCount = 0;
     std::array<bool, 128> sounding{};
     bool wasPlaying = false;
+    // The next call releases every sounding note and catches up (a start, a clock change).
     bool resetPending = true;
+    // The melody changed: the next call, if it continues playback, keeps the notes that sound
+    // under both melodies, ends those the change removed and starts those it added.
+    bool changePending = false;
     double lastEnd = 0.0;
 
   private:
     void append(int sample, int note, int velocity);
+    void generate(const tavr::Melody& melody, double startBeat, double beatsPerSample, int sampleCount,
+                  double from, double upper, bool catchUp, std::array<bool, 128>* kept);
+    void sortAndTrack();
+
+    double lastUpper = 0.0; // the last time the previous span delivered events for
 };
 
 } // namespace velto

@@ -1,5 +1,6 @@
 #include "engine/transport.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto
@@ -22,6 +23,11 @@ HostInfo checkHostPosition(const juce::Optional<juce::AudioPlayHead::PositionInf
     info.ppq = *ppq;
     info.bpm = *bpm;
     info.playing = position->getIsPlaying();
+    // Far beyond any real session, and kept clear of overflow when blocks are added to it.
+    constexpr int64_t sampleLimit = int64_t{1} << 62;
+    if (const auto sample = position->getTimeInSamples();
+        sample.hasValue() && std::abs(*sample) < sampleLimit)
+        info.sample = *sample;
     return info;
 }
 
@@ -86,6 +92,18 @@ Clock chooseClock(TransportMemory& memory, const HostInfo& host, bool follow, in
         clock.tempo = melodyTempo;
     }
     return clock;
+}
+
+double continuitySlack(TransportMemory& memory, const HostInfo& host, int numSamples, double sampleRate)
+{
+    const bool reported = host.valid && host.sample != unknownSample;
+    double slack = 0.0;
+    if (reported && host.sample == memory.nextHostSample && sampleRate > 0.0)
+        slack = memory.lastHostSamples * std::abs(host.bpm - memory.lastHostBpm) / (60.0 * sampleRate);
+    memory.nextHostSample = reported ? host.sample + std::max(0, numSamples) : unknownSample;
+    memory.lastHostSamples = numSamples;
+    memory.lastHostBpm = host.bpm;
+    return slack;
 }
 
 } // namespace velto

@@ -3,9 +3,13 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
+#include <limits>
 
 namespace velto
 {
+
+// A host that reports no sample position.
+constexpr int64_t unknownSample = std::numeric_limits<int64_t>::min();
 
 // What the host reports about its transport, after the plausibility checks.
 struct HostInfo
@@ -14,6 +18,7 @@ struct HostInfo
     double ppq = 0.0;
     double bpm = 0.0;
     bool playing = false;
+    int64_t sample = unknownSample; // the host's sample position, when it reports one
 };
 
 // Reads the play head's position. Anything that fails the checks (no play head or position, no
@@ -38,16 +43,21 @@ struct TransportMemory
     bool localPlay = false;
     bool lastSync = false;
     bool lastHostPlaying = false;
+    // Where the host's previous block ended on its sample timeline, its length and tempo.
+    int64_t nextHostSample = unknownSample;
+    int lastHostSamples = 0;
+    double lastHostBpm = 0.0;
 };
 
 // The clock that drives one block.
 struct Clock
 {
-    bool sync = false;     // tempo and position come from the host
-    bool playing = false;  // the sequencer plays in this block
-    double position = 0.0; // beat of the block's first sample
-    double tempo = 0.0;    // beats per minute
-    bool advances = false; // the processor's own clock moves on after the block
+    bool sync = false;              // tempo and position come from the host
+    bool playing = false;           // the sequencer plays in this block
+    double position = 0.0;          // beat of the block's first sample
+    double tempo = 0.0;             // beats per minute
+    int64_t sample = unknownSample; // the host's sample position of the block's first sample
+    bool advances = false;          // the processor's own clock moves on after the block
     bool resetSequencer = false;
     bool restartLocalClock = false; // the processor's clock restarts at beat 0 before the block
 };
@@ -56,5 +66,11 @@ struct Clock
 // transport memory, which it updates. internalPosition is the processor's own clock.
 Clock chooseClock(TransportMemory& memory, const HostInfo& host, bool follow, int32_t request,
                   double internalPosition, double melodyTempo);
+
+// How much further than the sequencer's tolerance this block's reported position may lie from
+// where the previous block ended and still continue it: when the host's sample position goes
+// on exactly, a tempo change inside the previous block moved its beat position by up to that
+// block's length times the change. Zero otherwise. Updates the memory for the next block.
+double continuitySlack(TransportMemory& memory, const HostInfo& host, int numSamples, double sampleRate);
 
 } // namespace velto

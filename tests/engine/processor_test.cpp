@@ -173,6 +173,31 @@ TEST(Processor, SetMelodyAcceptsValidAndRefusesInvalidWhole)
         EXPECT_EQ(p.melody(), before);
         EXPECT_EQ(p.melodyVersion, 3);
     }
+
+    // The same phrase again is accepted and changes nothing the audio thread would take over.
+    EXPECT_TRUE(p.setMelody(before));
+    EXPECT_EQ(p.melodyVersion, 3);
+}
+
+TEST(Processor, ANewMelodyTakenOverWhilePlayingLeavesItsUnchangedNotesSounding)
+{
+    Rig rig;
+    auto& p = rig.processor;
+    rig.head.isPlaying = true;
+    auto phrase = velto::initialMelody();
+    phrase.gate = 95;
+    ASSERT_TRUE(p.setMelody(phrase));
+    rig.head.ppq = 0.0;
+    ASSERT_EQ(rig.block(480), (std::vector<velto_test::MidiNote>{{0, 48, 88, 1}})); // step 0 sounds on
+
+    // Another step changes: the sounding note goes on, nothing happens at the block's start.
+    auto edited = phrase;
+    edited.steps[9].degree = 1;
+    ASSERT_TRUE(p.setMelody(edited));
+    rig.head.ppq = 480 / 24000.0;
+    const auto notes = rig.block(480);
+    EXPECT_TRUE(notes.empty()) << notes.front();
+    EXPECT_EQ(p.playMelody, edited);
 }
 
 TEST(Processor, BlocksTakeOverANewMelodyOnlyWhenTheLockIsFree)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <random>
 #include <tuple>
@@ -82,21 +83,37 @@ TEST(Sequencer, CatchUpStartsOnlyNotesThatShouldBeSounding)
     }
 }
 
-TEST(Sequencer, ContiguousSpansDoNotFlushButAJumpOfThreeSamplesDoes)
+TEST(Sequencer, SpansWithinTheHostsClockResolutionContinueAndOthersJump)
 {
     const auto m = plainSixteen();
-    Sequencer s;
-    s.process(m, 0.0, b120, 512, true);
-    s.process(m, 512 * b120, b120, 512, true);
-    EXPECT_EQ(s.eventCount, 0);
-
-    // The previous span ended at 1024 samples; this one starts 3 samples later.
-    s.process(m, 1027 * b120, b120, 512, true);
-    EXPECT_EQ(eventsOf(s), (Events{{0, 48, 0}, {0, 48, 88}}));
-
-    // Two samples of slack still count as contiguous.
-    s.process(m, (1027 + 512 + 2) * b120, b120, 512, true);
-    EXPECT_EQ(s.eventCount, 0);
+    const Events none{};
+    const Events restart{{0, 48, 0}, {0, 48, 88}};
+    constexpr double tick = 1.0 / 1920.0; // Ardour's clock
+    struct Case
+    {
+        const char* what;
+        double offset; // from where the previous span ended, in beats
+        double slack;
+        Events expected;
+    };
+    const std::vector<Case> cases{
+        {"exact", 0.0, 0.0, none},
+        {"one tick late", tick, 0.0, none},
+        {"two ticks early", -2.0 * tick, 0.0, none},
+        {"the tolerance", velto::continuityTolerance, 0.0, none},
+        {"beyond the tolerance", 1.5 * velto::continuityTolerance, 0.0, restart},
+        {"beyond the tolerance, within the slack", 1.5 * velto::continuityTolerance, 0.01, none},
+        {"a sixteenth, beyond the slack", 0.25, 0.01, restart},
+        {"a block back", -512 * b120, 0.0, restart},
+    };
+    for (const auto& c : cases)
+    {
+        Sequencer s;
+        s.process(m, 0.0, b120, 512, true);
+        ASSERT_TRUE(s.sounding[48]);
+        s.process(m, 512 * b120 + c.offset, b120, 512, true, c.slack);
+        EXPECT_EQ(eventsOf(s), c.expected) << c.what;
+    }
 }
 
 TEST(Sequencer, NoteOffPrecedesNoteOnAtTheSameSample)
@@ -335,26 +352,39 @@ struct PlainSequencer
     std::array<bool, 128> sounding{};
     bool wasPlaying = false;
     bool resetPending = true;
+    bool changePending = false;
     double lastEnd = 0.0;
+    double lastUpper = 0.0;
 
     void process(const tavr::Melody& m, double S, double b, int N, bool playing)
     {
         events.clear();
         const double E = S + N * b;
-        bool flush = false, catchUp = false;
-        if (resetPending || !wasPlaying || std::abs(S - lastEnd) > 2.1 * b)
-            flush = catchUp = true;
-        else if (!playing)
-            flush = true;
+        const bool restart =
+            resetPending || !wasPlaying || !(std::abs(S - lastEnd) <= velto::continuityTolerance);
+        const bool carryOn = !restart && playing;
+        if (carryOn)
+        {
+            if (N <= 0 || !(E > lastEnd))
+                return;
+            S = lastEnd;
+            b = (E - S) / N;
+        }
         auto add = [this](int sample, int note, int velocity)
         {
             if (events.size() < static_cast<size_t>(Sequencer::maxEvents))
                 events.push_back({sample, note, velocity});
         };
-        if (flush)
+        if (!carryOn)
             for (int note = 0; note < 128; ++note)
                 if (sounding[static_cast<size_t>(note)])
                     add(0, note, 0);
+        const double upper = S + (N - 1 + 0.0000001) * b;
+        const double from = carryOn ? lastUpper : S - (1.0 - 0.0000001) * b;
+        const bool reconcile = carryOn && changePending;
+        std::array<bool, 128> kept{};
+        auto index = [&](double t) { return static_cast<int64_t>(std::ceil((t - S) / b - 0.0000001)); };
+        auto at = [N](int64_t i) { return static_cast<int>(std::clamp<int64_t>(i, 0, N - 1)); };
         if (playing && N > 0 && b > 0.0 && tavr::isValid(m))
         {
             const double P = m.length * 0.25;
@@ -363,55 +393,65 @@ struct PlainSequencer
                 for (int step = 0; step < m.length; ++step)
                     for (const tavr::NoteSpan& note : tavr::stepNotes(m, step))
                     {
-                        const auto on = static_cast<int64_t>(
-                            std::ceil((static_cast<double>(k) * P + note.start - S) / b - 0.0000001));
-                        const auto off = static_cast<int64_t>(
-                            std::ceil((static_cast<double>(k) * P + note.end - S) / b - 0.0000001));
-                        if (on >= 0 && on < N)
+                        const double start = static_cast<double>(k) * P + note.start;
+                        const double end = static_cast<double>(k) * P + note.end;
+                        const bool startsHere = start > from && start <= upper;
+                        const bool endsHere = end > from && end <= upper;
+                        const auto p = static_cast<size_t>(note.pitch);
+                        if (startsHere)
                         {
                             if (events.size() >= static_cast<size_t>(Sequencer::maxEvents))
                                 continue;
-                            add(static_cast<int>(on), note.pitch, note.velocity);
-                            if (off >= 0 && off < N)
-                                add(static_cast<int>(off), note.pitch, 0);
+                            add(at(index(start)), note.pitch, note.velocity);
+                            if (endsHere)
+                                add(at(index(end)), note.pitch, 0);
                         }
-                        else if (on < 0 && off > 0 && catchUp)
+                        else if (start <= from && index(end) > 0 && (restart || reconcile))
                         {
-                            if (events.size() >= static_cast<size_t>(Sequencer::maxEvents))
+                            const bool keep = reconcile && sounding[p];
+                            if (!keep && events.size() >= static_cast<size_t>(Sequencer::maxEvents))
                                 continue;
-                            add(0, note.pitch, note.velocity);
-                            if (off < N)
-                                add(static_cast<int>(off), note.pitch, 0);
+                            kept[p] = kept[p] || reconcile;
+                            if (!keep)
+                                add(0, note.pitch, note.velocity);
+                            if (endsHere)
+                                add(at(index(end)), note.pitch, 0);
                         }
-                        else if (off >= 0 && off < N)
-                            add(static_cast<int>(off), note.pitch, 0);
+                        else if (endsHere)
+                            add(at(index(end)), note.pitch, 0);
                     }
         }
+        if (reconcile)
+            for (int note = 0; note < 128; ++note)
+                if (sounding[static_cast<size_t>(note)] && !kept[static_cast<size_t>(note)])
+                    add(0, note, 0);
         std::stable_sort(events.begin(), events.end(),
                          [](const Event& x, const Event& y)
                          { return std::tie(x.sample, x.velocity) < std::tie(y.sample, y.velocity); });
-        Events kept;
+        Events delivered;
         for (const Event& e : events)
         {
             auto& isSounding = sounding[static_cast<size_t>(e.note)];
             if (e.velocity == 0 && !isSounding)
                 continue;
             isSounding = e.velocity > 0;
-            kept.push_back(e);
+            delivered.push_back(e);
         }
-        events = kept;
+        events = delivered;
         wasPlaying = playing;
         resetPending = false;
+        changePending = false;
         lastEnd = E;
+        lastUpper = upper;
     }
 };
 } // namespace
 
 TEST(Sequencer, SkippingStepsOutOfReachChangesNoEvent)
 {
-    // Random timelines with continuous spans, small and large jumps, stops, resets and tempo
-    // changes, at every swing, gate and slide setting: each call yields exactly the events of
-    // the plain algorithm that visits every step of every cycle.
+    // Random timelines with continuous spans, small and large jumps, stops, resets, melody
+    // changes and tempo changes, at every swing, gate and slide setting: each call yields
+    // exactly the events of the plain algorithm that visits every step of every cycle.
     std::mt19937 rng(1220);
     auto uniform = [&rng](double lo, double hi)
     { return std::uniform_real_distribution<double>(lo, hi)(rng); };
@@ -440,6 +480,11 @@ TEST(Sequencer, SkippingStepsOutOfReachChangesNoEvent)
             const int n = chance(0.1) ? 1 : std::uniform_int_distribution<int>(1, 512)(rng);
             if (chance(0.02))
                 fast.resetPending = plain.resetPending = true;
+            if (chance(0.03))
+            {
+                m = randomMelody(rng);
+                fast.changePending = plain.changePending = true;
+            }
             SCOPED_TRACE(testing::Message() << "trial " << trial << " call " << call << " beat " << beat);
             fast.process(m, beat, b, n, playing);
             plain.process(m, beat, b, n, playing);
@@ -459,4 +504,67 @@ TEST(Sequencer, SkippingStepsOutOfReachChangesNoEvent)
         }
     }
     EXPECT_GT(delivered, 10000u); // the timelines do play
+}
+
+TEST(Sequencer, AMelodyChangeWhilePlayingReattacksOnlyWhatItChanged)
+{
+    // Step 0 of each melody sounds when the change arrives at beat 0.05 (sample 1200).
+    const auto base = plainSixteen(95);
+    struct Case
+    {
+        const char* what;
+        std::function<void(tavr::Melody&)> change;
+        Events expected; // at the change
+    };
+    const std::vector<Case> cases{
+        {"another step", [](tavr::Melody& m) { m.steps[5].degree = 2; }, {}},
+        {"the seed alone", [](tavr::Melody& m) { m.seed = 99; }, {}},
+        {"accent of the sounding step", [](tavr::Melody& m) { m.steps[0].accent = true; }, {}},
+        {"the sounding step made a rest", [](tavr::Melody& m) { m.steps[0].rest = true; }, {{0, 48, 0}}},
+        {"the sounding step's pitch",
+         [](tavr::Melody& m) { m.steps[0].degree = 1; },
+         {{0, 48, 0}, {0, 50, 88}}},
+        {"a shorter gate ends it at its new end",
+         [](tavr::Melody& m) { m.gate = 30; }, // ends at 0.075 beat: sample 600 of the span
+         {{600, 48, 0}}},
+        {"a triad over it adds only the new voices",
+         [](tavr::Melody& m) { m.harmony = 4; },
+         {{0, 51, 88}, {0, 55, 88}}},
+    };
+    for (const auto& c : cases)
+    {
+        Sequencer s;
+        for (int at = 0; at < 1200; at += 400)
+            s.process(base, at * b120, b120, 400, true);
+        ASSERT_TRUE(s.sounding[48]);
+        auto changed = base;
+        c.change(changed);
+        s.changePending = true;
+        s.process(changed, 1200 * b120, b120, 1000, true);
+        EXPECT_EQ(eventsOf(s), c.expected) << c.what;
+    }
+
+    // A note the change added under the position starts at once.
+    auto withRest = base;
+    withRest.steps[0].rest = true;
+    Sequencer s;
+    for (int at = 0; at < 1200; at += 400)
+        s.process(withRest, at * b120, b120, 400, true);
+    ASSERT_EQ(std::count(s.sounding.begin(), s.sounding.end(), true), 0);
+    s.changePending = true;
+    s.process(base, 1200 * b120, b120, 400, true);
+    EXPECT_EQ(eventsOf(s), (Events{{0, 48, 88}}));
+}
+
+TEST(Sequencer, AJumpOrAStartWinsOverAMelodyChange)
+{
+    const auto base = plainSixteen(95);
+    Sequencer s;
+    s.process(base, 0.0, b120, 1200, true);
+    auto other = base;
+    other.steps[5].degree = 2;
+    s.changePending = true;
+    s.resetPending = true; // e.g. the host started at the same block
+    s.process(other, 1200 * b120, b120, 400, true);
+    EXPECT_EQ(eventsOf(s), (Events{{0, 48, 0}, {0, 48, 88}}));
 }

@@ -2,12 +2,14 @@
 //
 //   velto-vst3-host check <bundle>   identity, parameters and playback of a fresh instance
 //   velto-vst3-host state <bundle>   state saved from one instance and restored into another
+//   velto-vst3-host transport <bundle>  playback on a transport that rounds its positions
 //
 // Exit status 0 when every check passed, 1 when one failed, 2 for a usage error or a bundle
 // that does not load.
 
 #include "host_checks.h"
 #include "state_checks.h"
+#include "transport_checks.h"
 
 #include <iostream>
 
@@ -15,7 +17,7 @@ namespace
 {
 int usage()
 {
-    std::cerr << "usage: velto-vst3-host check|state <bundle.vst3>\n";
+    std::cerr << "usage: velto-vst3-host check|state|transport <bundle.vst3>\n";
     return 2;
 }
 
@@ -39,10 +41,10 @@ int runCheck(const juce::File& bundle)
     std::cout << log.passed << " passed, " << log.failed << " failed\n";
     return log.failed == 0 ? 0 : 1;
 }
-int runStateCheck(const juce::File& bundle)
+int runChecks(void (*checks)(const juce::File&, velto_host::CheckLog&), const juce::File& bundle)
 {
     velto_host::CheckLog log;
-    velto_host::checkState(bundle, log);
+    checks(bundle, log);
     std::cout << log.passed << " passed, " << log.failed << " failed\n";
     return log.failed == 0 ? 0 : 1;
 }
@@ -58,6 +60,8 @@ int main(int argc, char* argv[])
     if (mode == "check")
         return runCheck(bundle);
     if (mode == "state")
-        return runStateCheck(bundle);
+        return runChecks(velto_host::checkState, bundle);
+    if (mode == "transport")
+        return runChecks(velto_host::checkRoundedTransport, bundle);
     return usage();
 }
