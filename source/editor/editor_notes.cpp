@@ -52,6 +52,7 @@ void VeltoEditor::edit(const juce::MouseEvent& e, bool press)
     if (press)
         checkpoint();
 
+    const tavr::Melody before = working;
     selectedStep = velto::stepAt(working, p.x);
     auto& step = working.steps[static_cast<size_t>(selectedStep)];
     const auto& mods = e.mods;
@@ -81,8 +82,10 @@ void VeltoEditor::edit(const juce::MouseEvent& e, bool press)
         drawNote(working, step, p.y);
     }
 
-    // Also when nothing changed: the selection and the step line follow the pointer.
-    commit();
+    // A stroke over notes that are already as drawn hands nothing over, so playback goes on
+    // untouched; the selection and the step line still follow the pointer.
+    if (working != before)
+        commit();
     sync();
 }
 
