@@ -1,4 +1,8 @@
+#include "../support/host_timeline.h"
+#include "engine/processor.h"
 #include "lv2_support.h"
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -64,14 +68,18 @@ TEST_F(Lv2Host, PhraseComesOutInTimeWithARollingTransportThatReportsOnlyItsChang
     {
         double bpm, beat;
         int blocks, block;
+        const char* withBeat; // "1": the host sends time:beat too; else bar and beat in bar only
     };
-    // Over two phrases each; a start in the middle of the phrase; odd block sizes.
-    for (const Case c :
-         {Case{140.0, 0.0, 1400, 256}, Case{128.0, 5.5, 1200, 320}, Case{174.0, 12.25, 1500, 199}})
+    // Over two phrases each; a start in the middle of the phrase; odd block sizes; Ardour's and
+    // jalv's fields, and hosts that send time:beat.
+    for (const Case c : {Case{120.0, 0.0, 400, 1024, "0"}, Case{140.0, 0.0, 1400, 256, "0"},
+                         Case{128.0, 5.5, 1200, 320, "0"}, Case{174.0, 12.25, 1500, 199, "1"}})
     {
-        SCOPED_TRACE(juce::String(c.bpm) + " BPM from beat " + juce::String(c.beat));
-        const RigRun run = runRig({"--bpm", juce::String(c.bpm), "--beat", juce::String(c.beat), "--blocks",
-                                   juce::String(c.blocks), "--block", juce::String(c.block)});
+        SCOPED_TRACE(juce::String(c.bpm) + " BPM from beat " + juce::String(c.beat) + ", time:beat " +
+                     c.withBeat);
+        const RigRun run =
+            runRig({"--bpm", juce::String(c.bpm), "--beat", juce::String(c.beat), "--blocks",
+                    juce::String(c.blocks), "--block", juce::String(c.block), "--with-beat", c.withBeat});
         ASSERT_EQ(run.outcome.status, 0) << run.outcome.output.substr(0, 2000);
         const long long frames = static_cast<long long>(c.blocks) * c.block;
         const double endBeat = c.beat + frames / sampleRate * c.bpm / 60.0;
@@ -98,4 +106,78 @@ TEST_F(Lv2Host, StoppedTransportStopsThePhrase)
             EXPECT_FALSE(e.on) << e << " after the stop";
     }
     expectSameEvents(before, expectedEvents(velto::initialMelody(), 140.0, 0.0, stopBeat), stopFrame - 2);
+}
+
+TEST_F(Lv2Host, TempoChangeInsideABlockAndARelocationWhileRollingStayOnTheGrid)
+{
+    // Ardour's way: a position at the tempo change's own frame inside the block, and one at the
+    // block where the transport jumped.
+    constexpr int block = 1024;
+    velto_test::HostTimeline timeline(sampleRate, 120.0, 0.0);
+    timeline.changeTempo(94LL * block + 300, 140.0);
+    timeline.relocate(240LL * block, 2.0);
+    const RigRun run = runRig({"--bpm", "120", "--blocks", "376", "--block", juce::String(block),
+                               "--tempo-at", "94:300:140", "--relocate-at", "240:2", "--stop-at", "375"});
+    ASSERT_EQ(run.outcome.status, 0) << run.outcome.output.substr(0, 2000);
+    std::vector<velto_test::HostNote> played;
+    for (const auto& e : run.events)
+        played.push_back({e.frame, e.note, e.on ? e.velocity : 0});
+    const auto expected = timeline.expectedNoteOns(velto::initialMelody(), 375LL * block);
+    ASSERT_GT(expected.size(), 50u);
+    for (const auto& problem : velto_test::comparePlayed(played, expected, 1))
+        ADD_FAILURE() << problem;
+}
+
+TEST_F(Lv2Host, TheHostLearnsEveryParametersValueAlsoAfterARestore)
+{
+    const auto valuesOf = [](const RigRun& run)
+    {
+        std::map<std::string, double> values;
+        std::istringstream lines(run.outcome.output);
+        std::string word, property;
+        int block;
+        double value;
+        while (lines >> word)
+            if (word == "value" && lines >> block >> property >> value)
+                values[property.substr(property.rfind(':') + 1)] = value;
+        return values;
+    };
+    const std::map<std::string, double> defaults{
+        {"follow", 1.0}, {"monitor", 1.0}, {"level", 0.18}, {"tone", 0.0}};
+    const RigRun fresh = runRig({"--blocks", "2", "--ask-values", "1"});
+    ASSERT_EQ(fresh.outcome.status, 0) << fresh.outcome.output;
+    const auto first = valuesOf(fresh);
+    ASSERT_EQ(first.size(), defaults.size()) << fresh.outcome.output;
+    for (const auto& [id, value] : defaults)
+        EXPECT_NEAR(first.at(id), value, 1e-6) << id;
+
+    // A project whose parameters differ from the defaults, and one whose parameters are the
+    // defaults: after either restore the host hears the values, changed or not.
+    juce::MemoryBlock blob;
+    {
+        VeltoProcessor p;
+        const std::map<std::string, float> plain{
+            {"follow", 0.0f}, {"monitor", 1.0f}, {"level", 0.3f}, {"tone", 2.0f}};
+        for (const auto& [id, value] : plain)
+        {
+            auto* param = p.valueTreeState.getParameter(id);
+            param->setValueNotifyingHost(param->convertTo0to1(value));
+        }
+        p.getStateInformation(blob);
+    }
+    const juce::File project = dir.getChildFile("project.state");
+    ASSERT_TRUE(project.replaceWithText(base64Of(blob)));
+    const RigRun restored = runRig({"--blocks", "3", "--restore", project.getFullPathName()});
+    ASSERT_EQ(restored.outcome.status, 0) << restored.outcome.output;
+    const auto after = valuesOf(restored);
+    EXPECT_NEAR(after.at("follow"), 0.0, 1e-6);
+    EXPECT_NEAR(after.at("level"), 0.3, 1e-6);
+    EXPECT_NEAR(after.at("tone"), 2.0, 1e-6);
+
+    // The tone's choices are listed in the parameter's own units, as its range and default are.
+    const juce::String dsp = bundle.getChildFile("dsp.ttl").loadFileAsString();
+    const juce::String tone =
+        dsp.fromFirstOccurrenceOf("plug:tone", false, false).upToFirstOccurrenceOf(" .\n", false, false);
+    EXPECT_TRUE(tone.contains("\"Pure sine\" ;\n\t\trdf:value 2")) << tone;
+    EXPECT_TRUE(tone.contains("\"Bright pluck\" ;\n\t\trdf:value 1")) << tone;
 }

@@ -1,11 +1,16 @@
-// A small LV2 host on lilv: loads the built bundle, rolls a transport the way Ardour does (one
-// time:Position event when the transport starts or stops, nothing in between), and prints the
-// plug-in's MIDI output with its frame times. It can also save the plug-in's state through the
-// state interface and restore one, as hosts do with their projects.
+// A small LV2 host on lilv: loads the built bundle, rolls a transport the way Ardour and jalv
+// do, and prints the plug-in's MIDI output with its frame times. Like them it writes a
+// time:Position object only when the transport differs from what it predicted (a start, a stop,
+// a relocation, a tempo change; the last at its own frame inside the block) and fills it with
+// frame, speed, bar, barBeat, beatUnit, beatsPerBar and beatsPerMinute, without time:beat
+// unless asked to. It can also save the plug-in's state through the state interface and restore
+// one, as hosts do with their projects, and ask for the parameters' values with patch:Get.
 //
 // usage: velto_lv2_rig BUNDLE_DIR URI [--bpm B] [--beat B] [--blocks N] [--block N]
-//                      [--stop-at BLOCK] [--restore FILE] [--save FILE]
-// Output lines: "midi FRAME STATUS DATA1 DATA2", "peak VALUE" (largest audio sample),
+//                      [--stop-at BLOCK] [--tempo-at BLOCK:OFFSET:BPM] [--relocate-at BLOCK:BEAT]
+//                      [--with-beat 1] [--ask-values 1] [--restore FILE] [--save FILE]
+// Output lines: "midi FRAME STATUS DATA1 DATA2", "value BLOCK PROPERTY NUMBER" for every
+//               patch:Set the plug-in sends, "peak VALUE" (largest audio sample),
 //               "saved BYTES" after --save.
 
 #include <lilv/lilv.h>
@@ -113,8 +118,9 @@ int main(int argc, char** argv)
         return fail("usage: velto_lv2_rig BUNDLE_DIR URI [options]");
     const std::string bundle = argv[1];
     const std::string uri = argv[2];
-    double bpm = 140.0, startBeat = 0.0;
-    int blocks = 1000, blockSize = 256, stopAt = -1;
+    double bpm = 140.0, startBeat = 0.0, relocateBeat = 0.0, newBpm = 0.0;
+    int blocks = 1000, blockSize = 256, stopAt = -1, tempoBlock = -1, tempoOffset = 0, relocateBlock = -1;
+    bool withBeat = false, askValues = false;
     std::string restorePath, savePath;
     for (int i = 3; i + 1 < argc; i += 2)
     {
@@ -130,6 +136,14 @@ int main(int argc, char** argv)
             blockSize = std::atoi(v);
         else if (opt == "--stop-at")
             stopAt = std::atoi(v);
+        else if (opt == "--tempo-at")
+            std::sscanf(v, "%d:%d:%lf", &tempoBlock, &tempoOffset, &newBpm);
+        else if (opt == "--relocate-at")
+            std::sscanf(v, "%d:%lf", &relocateBlock, &relocateBeat);
+        else if (opt == "--with-beat")
+            withBeat = std::atoi(v) != 0;
+        else if (opt == "--ask-values")
+            askValues = std::atoi(v) != 0;
         else if (opt == "--restore")
             restorePath = v;
         else if (opt == "--save")
@@ -239,42 +253,88 @@ int main(int argc, char** argv)
     const LV2_URID chunk = id(LV2_ATOM__Chunk);
     float peak = 0.0f;
 
-    // Ardour's way: a position only when the transport changes.
-    const auto position = [&](bool rolling, double beat)
+    // The host's timeline: where each stretch of constant tempo starts, in frames and beats.
+    struct Stretch
     {
+        long long frame;
+        double beat, bpm;
+    };
+    std::vector<Stretch> timeline{{0, startBeat, bpm}};
+    const auto beatAt = [&](long long frame)
+    {
+        const Stretch* s = &timeline.front();
+        for (const auto& t : timeline)
+            if (t.frame <= frame)
+                s = &t;
+        return s->beat + static_cast<double>(frame - s->frame) * s->bpm / (60.0 * sampleRate);
+    };
+
+    const auto position = [&](uint32_t offset, long long frameNow, bool rolling)
+    {
+        const double beat = beatAt(frameNow);
+        const double tempo = timeline.back().bpm;
+        const double bar = std::floor(beat / 4.0);
         LV2_Atom_Forge_Frame frame;
-        lv2_atom_forge_frame_time(&forge, 0);
+        lv2_atom_forge_frame_time(&forge, offset);
         lv2_atom_forge_object(&forge, &frame, 0, id(LV2_TIME__Position));
         lv2_atom_forge_key(&forge, id(LV2_TIME__frame));
-        lv2_atom_forge_long(&forge,
-                            static_cast<int64_t>(std::llround((beat - startBeat) * 60.0 / bpm * sampleRate)));
+        lv2_atom_forge_long(&forge, frameNow);
         lv2_atom_forge_key(&forge, id(LV2_TIME__speed));
         lv2_atom_forge_float(&forge, rolling ? 1.0f : 0.0f);
         lv2_atom_forge_key(&forge, id(LV2_TIME__bar));
-        lv2_atom_forge_long(&forge, static_cast<int64_t>(beat / 4.0));
+        lv2_atom_forge_long(&forge, static_cast<int64_t>(bar));
         lv2_atom_forge_key(&forge, id(LV2_TIME__barBeat));
-        lv2_atom_forge_float(&forge, static_cast<float>(std::fmod(beat, 4.0)));
-        lv2_atom_forge_key(&forge, id(LV2_TIME__beat));
-        lv2_atom_forge_double(&forge, beat);
+        lv2_atom_forge_float(&forge, static_cast<float>(beat - 4.0 * bar));
+        if (withBeat)
+        {
+            lv2_atom_forge_key(&forge, id(LV2_TIME__beat));
+            lv2_atom_forge_double(&forge, beat);
+        }
         lv2_atom_forge_key(&forge, id(LV2_TIME__beatUnit));
         lv2_atom_forge_int(&forge, 4);
         lv2_atom_forge_key(&forge, id(LV2_TIME__beatsPerBar));
         lv2_atom_forge_float(&forge, 4.0f);
         lv2_atom_forge_key(&forge, id(LV2_TIME__beatsPerMinute));
-        lv2_atom_forge_float(&forge, static_cast<float>(bpm));
+        lv2_atom_forge_float(&forge, static_cast<float>(tempo));
         lv2_atom_forge_pop(&forge, &frame);
     };
+    const LV2_URID patchSet = id("http://lv2plug.in/ns/ext/patch#Set");
+    const LV2_URID patchProperty = id("http://lv2plug.in/ns/ext/patch#property");
+    const LV2_URID patchValue = id("http://lv2plug.in/ns/ext/patch#value");
+    const LV2_URID floatType = id(LV2_ATOM__Float);
 
+    bool rolling = true;
     for (int b = 0; b < blocks; ++b)
     {
+        const long long frameNow = static_cast<long long>(b) * blockSize;
         lv2_atom_forge_set_buffer(&forge, inBuffer, sizeof(inBuffer));
         LV2_Atom_Forge_Frame seq;
         lv2_atom_forge_sequence_head(&forge, &seq, 0);
-        const double beatNow = startBeat + b * static_cast<double>(blockSize) * bpm / (60.0 * sampleRate);
-        if (b == 0)
-            position(true, startBeat);
+        if (b == 0 && askValues)
+        {
+            LV2_Atom_Forge_Frame get;
+            lv2_atom_forge_frame_time(&forge, 0);
+            lv2_atom_forge_object(&forge, &get, 0, id("http://lv2plug.in/ns/ext/patch#Get"));
+            lv2_atom_forge_pop(&forge, &get);
+        }
+        if (b == relocateBlock)
+        {
+            timeline.push_back({frameNow, relocateBeat, timeline.back().bpm});
+            position(0, frameNow, rolling);
+        }
+        else if (b == 0)
+            position(0, frameNow, true);
         else if (b == stopAt)
-            position(false, beatNow);
+        {
+            rolling = false;
+            position(0, frameNow, false);
+        }
+        if (b == tempoBlock)
+        {
+            const long long at = frameNow + tempoOffset;
+            timeline.push_back({at, beatAt(at), newBpm});
+            position(static_cast<uint32_t>(tempoOffset), at, rolling);
+        }
         lv2_atom_forge_pop(&forge, &seq);
 
         auto* out = reinterpret_cast<LV2_Atom_Sequence*>(outBuffer);
@@ -285,11 +345,23 @@ int main(int argc, char** argv)
 
         LV2_ATOM_SEQUENCE_FOREACH(out, ev)
         {
-            if (ev->body.type != midiEvent)
+            if (ev->body.type == midiEvent)
+            {
+                const auto* bytes = reinterpret_cast<const uint8_t*>(ev + 1);
+                std::printf("midi %lld %d %d %d\n", frameNow + ev->time.frames, bytes[0],
+                            ev->body.size > 1 ? bytes[1] : 0, ev->body.size > 2 ? bytes[2] : 0);
                 continue;
-            const auto* bytes = reinterpret_cast<const uint8_t*>(ev + 1);
-            std::printf("midi %lld %d %d %d\n", static_cast<long long>(b) * blockSize + ev->time.frames,
-                        bytes[0], ev->body.size > 1 ? bytes[1] : 0, ev->body.size > 2 ? bytes[2] : 0);
+            }
+            const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&ev->body);
+            if (object->body.otype != patchSet)
+                continue;
+            const LV2_Atom* property = nullptr;
+            const LV2_Atom* value = nullptr;
+            lv2_atom_object_get(object, patchProperty, &property, patchValue, &value, 0);
+            if (property != nullptr && value != nullptr && value->type == floatType)
+                std::printf("value %d %s %g\n", b,
+                            urids.uris[reinterpret_cast<const LV2_Atom_URID*>(property)->body].c_str(),
+                            static_cast<double>(reinterpret_cast<const LV2_Atom_Float*>(value)->body));
         }
         for (const auto& channel : audio)
             for (const float s : channel)

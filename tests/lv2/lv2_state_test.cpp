@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace velto_lv2_test;
 using tavr::Melody;
 
@@ -117,4 +119,79 @@ TEST_F(Lv2Host, JalvRunsTheBundleOnAJackServerAndLoadsAProjectState)
     EXPECT_TRUE(output.contains("Plugin:       " + uri)) << output;
     EXPECT_FALSE(output.containsIgnoreCase("error")) << output;
     EXPECT_FALSE(output.containsIgnoreCase("failed")) << output;
+}
+
+TEST_F(Lv2Host, JalvFollowsARollingJackTransport)
+{
+    for (const char* tool : {"jackd", "jalv", "jack_lsp", "jack_transport", "jack_midi_dump", "jack_connect"})
+        if (!haveProgram(tool))
+            GTEST_SKIP() << tool
+                         << " not installed (Debian packages jackd2 and jalv; scripts/install-deps.sh)";
+
+    const std::string server = "velto-roll-" + std::to_string(getpid());
+    const std::string serverEnv = "JACK_DEFAULT_SERVER=" + server;
+    const auto jack = startJackServer(server, dir.getChildFile("jackd.log"));
+    ASSERT_NE(jack, nullptr) << dir.getChildFile("jackd.log").loadFileAsString();
+    const std::vector<std::string> env{serverEnv, "JACK_NO_START_SERVER=1",
+                                       "LV2_PATH=" +
+                                           bundle.getParentDirectory().getFullPathName().toStdString()};
+    const juce::StringArray lsp{"/usr/bin/env", serverEnv, "JACK_NO_START_SERVER=1", "jack_lsp"};
+    const auto waitForPort = [&](const char* port)
+    {
+        for (int i = 0; i < 100; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+            if (runProgram(lsp).output.find(port) != std::string::npos)
+                return true;
+        return false;
+    };
+
+    Spawned jalv({"jalv", "-n", "velto", uri.toStdString()}, env,
+                 dir.getChildFile("jalv.log").getFullPathName().toStdString());
+    const juce::File dumped = dir.getChildFile("midi.log");
+    Spawned dump({"jack_midi_dump"}, env, dumped.getFullPathName().toStdString());
+    ASSERT_TRUE(waitForPort("velto:out") && waitForPort("midi-monitor:input"));
+    ASSERT_EQ(runProgram({"/usr/bin/env", serverEnv, "JACK_NO_START_SERVER=1", "jack_connect", "velto:out",
+                          "midi-monitor:input"})
+                  .status,
+              0);
+
+    // Stopped, nothing plays; once the transport rolls with a tempo, the phrase does.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(dumped.loadFileAsString().contains("note on"));
+    Spawned transport({"jack_transport"}, env,
+                      dir.getChildFile("transport.log").getFullPathName().toStdString());
+    ASSERT_TRUE(transport.send("master\ntempo 120\nplay\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    transport.send("stop\nquit\n");
+    transport.closeInput();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    jalv.closeInput();
+    EXPECT_EQ(jalv.wait(10000), 0);
+
+    // The phrase from its first note on, each note ended again once the transport stopped. A
+    // dummy JACK server that is not real-time may skip cycles, which the plug-in rightly hears
+    // as jumps, so only what survives those is checked.
+    std::vector<int> pitches;
+    int ons = 0, offs = 0;
+    for (const auto& line : juce::StringArray::fromLines(dumped.loadFileAsString()))
+    {
+        const int pitch = line.fromLastOccurrenceOf("pitch", false, false)
+                              .upToFirstOccurrenceOf(",", false, false)
+                              .getIntValue();
+        if (line.contains("note on"))
+        {
+            ++ons;
+            pitches.push_back(pitch);
+        }
+        offs += line.contains("note off") ? 1 : 0;
+    }
+    const Melody phrase = velto::initialMelody();
+    std::set<int> inPhrase;
+    for (int step = 0; step < phrase.length; ++step)
+        for (const auto& note : tavr::stepNotes(phrase, step))
+            inPhrase.insert(note.pitch);
+    ASSERT_GE(ons, 4) << dumped.loadFileAsString() << dir.getChildFile("transport.log").loadFileAsString();
+    EXPECT_EQ(pitches.front(), tavr::stepNotes(phrase, 0).notes[0].pitch);
+    for (const int p : pitches)
+        EXPECT_EQ(inPhrase.count(p), 1u) << p;
+    EXPECT_EQ(offs, ons);
 }

@@ -24,8 +24,9 @@ class Spawned
     Spawned(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
             const std::string& logPath)
     {
+        // Close-on-exec, so that programs started later do not hold this one's input open.
         int fds[2];
-        if (pipe(fds) != 0)
+        if (pipe2(fds, O_CLOEXEC) != 0)
             return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -73,6 +74,11 @@ class Spawned
         closeInput();
     }
 
+    // Writes text to the program's standard input.
+    bool send(const std::string& text)
+    {
+        return input >= 0 && ::write(input, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
     void closeInput()
     {
         if (input >= 0)

@@ -1,0 +1,164 @@
+# The framework's LV2 client, with four small repairs, compiled in place of the original.
+#
+# Debian's JUCE 7.0.5 LV2 client (juce_audio_plugin_client/LV2/juce_LV2_Client.cpp):
+#  1. takes the position in beats only from time:beat. Ardour and jalv send time:bar and
+#     time:barBeat instead, so the plug-in never learnt where the host's transport was. The
+#     repaired reader falls back to bar x beatsPerBar + barBeat (in quarter notes), and refers a
+#     position that arrives inside a block (Ardour sends one at a tempo change) back to the
+#     block's first frame.
+#  2. never answers a host's patch:Get, and reports a parameter only when its value changes, so a
+#     host that asks for the values (Ardour, at load and after a restore) saw 0. The repaired
+#     client reports every value at its first block, after a restored state and on patch:Get.
+#  3. writes the scale points of a choice parameter on the 0..1 scale while the parameter's range
+#     and default are in its own units, so "Pure sine" (2) was listed as 1.
+# Each repair replaces one exact passage; when the framework's file no longer holds a passage,
+# configure stops here, and the repair has to be looked at again.
+
+function(_velto_lv2_replace text_var old new)
+    string(FIND "${${text_var}}" "${old}" first)
+    string(FIND "${${text_var}}" "${old}" last REVERSE)
+    if(first EQUAL -1 OR NOT first EQUAL last)
+        message(FATAL_ERROR "The framework's LV2 client changed: this passage is not found exactly once, so the "
+                            "repair in cmake/lv2_client.cmake no longer applies:\n${old}")
+    endif()
+    string(REPLACE "${old}" "${new}" result "${${text_var}}")
+    set(${text_var} "${result}" PARENT_SCOPE)
+endfunction()
+
+function(velto_repair_lv2_client)
+    if(NOT TARGET juce_audio_plugin_client_LV2)
+        return()
+    endif()
+    get_target_property(modules juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
+    set(wrapper "${modules}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp")
+    set(client "${modules}/juce_audio_plugin_client/LV2/juce_LV2_Client.cpp")
+    file(READ "${client}" text)
+
+    # 1. The position: time:beat, else bar and beat in bar; referred back to the block's start.
+    _velto_lv2_replace(text [==[
+        info->setPpqPosition (parser.parseNumericAtom<double> (atomBeat));
+        info->setIsPlaying (parser.parseNumericAtom<float> (atomSpeed).orFallback (0.0f) != 0.0f);
+        info->setBarCount (parser.parseNumericAtom<int64_t> (atomBar));
+
+        if (const auto parsed = parser.parseNumericAtom<int64_t> (atomFrame))
+        {
+            info->setTimeInSamples (*parsed);
+            info->setTimeInSeconds ((double) *parsed / sampleRate);
+        }
+    }
+]==] [==[
+        info->setPpqPosition (parser.parseNumericAtom<double> (atomBeat));
+        info->setIsPlaying (parser.parseNumericAtom<float> (atomSpeed).orFallback (0.0f) != 0.0f);
+        info->setBarCount (parser.parseNumericAtom<int64_t> (atomBar));
+
+        // VELTO: hosts that send the bar and the beat within it instead of time:beat.
+        if (! info->getPpqPosition().hasValue())
+        {
+            const LV2_Atom* atomBarBeat = nullptr;
+            LV2_Atom_Object_Query barQuery[] { { mLV2_TIME__barBeat, &atomBarBeat }, LV2_ATOM_OBJECT_QUERY_END };
+            lv2_atom_object_query (object, barQuery);
+            const auto bar = parser.parseNumericAtom<double> (atomBar);
+            const auto barBeat = parser.parseNumericAtom<double> (atomBarBeat);
+
+            if (bar.hasValue() && barBeat.hasValue() && numerator.hasValue() && denominator.hasValue()
+                && *denominator > 0)
+                info->setPpqPosition ((*bar * (double) *numerator + *barBeat) * 4.0 / (double) *denominator);
+        }
+
+        // VELTO: a position sent at a frame inside the block (a tempo change there) is referred
+        // back to the block's first frame at its own tempo, so that the block ends where the
+        // host's does.
+        const auto offset = (int64_t) event->time.frames;
+        const auto ppq = info->getPpqPosition();
+        const auto bpm = info->getBpm();
+
+        if (offset > 0 && ppq.hasValue() && bpm.hasValue() && sampleRate > 0.0)
+            info->setPpqPosition (*ppq - (double) offset * *bpm / (60.0 * sampleRate));
+
+        if (const auto parsed = parser.parseNumericAtom<int64_t> (atomFrame))
+        {
+            info->setTimeInSamples (*parsed - jmax ((int64_t) 0, offset));
+            info->setTimeInSeconds ((double) *info->getTimeInSamples() / sampleRate);
+        }
+    }
+]==])
+    _velto_lv2_replace(text [==[
+    X (LV2_TIME__bar)
+   #undef X
+]==] [==[
+    X (LV2_TIME__bar)
+    X (LV2_TIME__barBeat)
+   #undef X
+]==])
+
+    # 2. Every parameter value reaches the host: at the first block, after a restore, on patch:Get.
+    _velto_lv2_replace(text [==[
+        processor.addListener (this);
+    }
+]==] [==[
+        processor.addListener (this);
+        markAllChanged();
+    }
+
+    // VELTO: the next block reports every parameter's value, changed or not.
+    void markAllChanged()
+    {
+        for (auto* param : legacyParameters)
+            stateCache.setValueAndBits ((size_t) param->getParameterIndex(), param->getValue(), newClientValue);
+    }
+]==])
+    _velto_lv2_replace(text [==[
+            patchSetHelper.processPatchSet (event, Callback { *this });
+]==] [==[
+            patchSetHelper.processPatchSet (event, Callback { *this });
+
+            // VELTO: a host asking for the values (patch:Get) gets them all in this block.
+            if ((event->body.type == mLV2_ATOM__Object || event->body.type == mLV2_ATOM__Blank)
+                && reinterpret_cast<const LV2_Atom_Object*> (&event->body)->body.otype == mLV2_PATCH__Get)
+                parameters.markAllChanged();
+]==])
+    _velto_lv2_replace(text [==[
+    X (JucePluginLV2UriProgram)
+]==] [==[
+    X (JucePluginLV2UriProgram)
+    X (LV2_ATOM__Object)
+    X (LV2_ATOM__Blank)
+    X (LV2_PATCH__Get)
+]==])
+    _velto_lv2_replace(text [==[
+        processor->setStateInformation (block.getData(), (int) block.getSize());
+]==] [==[
+        processor->setStateInformation (block.getData(), (int) block.getSize());
+        parameters.markAllChanged(); // VELTO: also the values the restore left as they were
+]==])
+
+    # 3. Scale points in the parameter's own units.
+    _velto_lv2_replace(text [==[
+                    const auto value = (float) i / (float) maxIndex;
+                    const auto text = param.getText (value, 1024);
+]==] [==[
+                    const auto normalised = (float) i / (float) maxIndex;
+                    const auto text = param.getText (normalised, 1024);
+                    // VELTO: in the same units as the parameter's range and default.
+                    const auto* ranged = dynamic_cast<const RangedAudioParameter*> (&param);
+                    const auto value = ranged != nullptr ? ranged->convertFrom0to1 (normalised) : normalised;
+]==])
+
+    # Written through a copy that replaces the compiled file only when it changed, so that a new
+    # configure does not rebuild the wrapper.
+    set(repaired "${CMAKE_BINARY_DIR}/lv2-client/juce_LV2_Client.cpp")
+    file(WRITE "${repaired}.new" "${text}")
+    configure_file("${repaired}.new" "${repaired}" COPYONLY)
+    set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${client}")
+
+    # The LV2 wrapper target compiles the repaired copy instead of the framework's file.
+    get_target_property(sources juce_audio_plugin_client_LV2 INTERFACE_SOURCES)
+    list(FIND sources "${wrapper}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "The framework's LV2 wrapper source is no longer ${wrapper}: cmake/lv2_client.cmake "
+                            "needs to be looked at again.")
+    endif()
+    list(REMOVE_AT sources ${at})
+    list(APPEND sources "${repaired}")
+    set_target_properties(juce_audio_plugin_client_LV2 PROPERTIES INTERFACE_SOURCES "${sources}")
+endfunction()
