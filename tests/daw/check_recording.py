@@ -1,0 +1,205 @@
+#!/usr/bin/python3
+"""Compares what Ardour recorded from Tavrin VELTO (velto_session.lua's summary and the takes'
+MIDI files) with the phrase the instrument plays, as the playback code lays it out.
+
+usage: check_recording.py PHRASE_NOTES_PROGRAM SUMMARY_JSON
+
+Every phrase note whose onset lies inside a take must be there once, at its time within the
+tolerance below, with its velocity and its length; nothing else may be: no extra note-on, no
+note-off/note-on pair inside a note, no note left hanging, no stray note-off.
+
+Tolerance, in beats: 2 ticks of 1/1920 beat plus 1 sample.
+- Ardour reports each block's position in beats from its bar/beat/tick clock, rounded to a tick,
+  so a phrase started or relocated at a block start may sit up to one tick off the exact grid.
+- Ardour stores a captured event as beats rounded to its tick: one more tick either way.
+- The instrument puts a note on the first sample at or after its time: up to one sample late.
+"""
+import bisect
+import json
+import math
+import subprocess
+import sys
+
+import mido
+
+TICK = 1.0 / 1920
+LIST_AT_MOST = 3  # faults of each kind listed in full
+
+
+def tolerance(bpm, sample_rate):
+    return 2 * TICK + bpm / 60.0 / sample_rate
+
+
+def read_take(take):
+    """The take's note events in file order as (beat on the session timeline, kind, pitch, velocity)."""
+    midi = mido.MidiFile(take["file"])
+    offset = take["position"] - take["start"]
+    events, ticks = [], 0
+    for msg in mido.merge_tracks(midi.tracks):
+        ticks += msg.time
+        if msg.type in ("note_on", "note_off"):
+            on = msg.type == "note_on" and msg.velocity > 0
+            events.append((offset + ticks / midi.ticks_per_beat, "on" if on else "off", msg.note, msg.velocity))
+    return events
+
+
+class Tally:
+    def __init__(self):
+        self.counts = dict.fromkeys(["recorded", "expected", "in time", "extra", "re-attack pairs", "missing",
+                                     "early or late", "off the grid", "wrong velocity", "wrong length", "hanging",
+                                     "stray note-offs"], 0)
+        self.details = []
+        self.shifts = []  # for each extra note-on: beats to the nearest due note of its pitch
+
+    def fault(self, kind, text):
+        self.counts[kind] += 1
+        if self.counts[kind] <= LIST_AT_MOST:
+            self.details.append(f"  {kind}: {text}")
+
+
+def check_take(phrase, events, begin, end, tol, tally):
+    cycle = phrase["beats"]
+    grid = []  # every step onset of every cycle that touches the take
+    expected = []  # phrase notes with onset in the take: (on, off, pitch, velocity, required)
+    held = []  # notes sounding when the take starts: only their note-off can be in it
+    # A take that starts at the session start is exact; one armed while rolling starts at a block
+    # start, and a note within the tolerance of either end of a take may fall on either side.
+    start_margin = 0.0 if begin <= tol else tol
+    for k in range(math.floor(begin / cycle) - 1, math.floor(end / cycle) + 1):
+        grid += [k * cycle + s for s in phrase["steps"]]
+        for pitch, velocity, start, stop in phrase["notes"]:
+            on, off = k * cycle + start, k * cycle + stop
+            if begin + start_margin <= on < end - tol:
+                expected.append((on, off, pitch, velocity, True))
+            elif begin - tol <= on < end + tol:
+                expected.append((on, off, pitch, velocity, False))
+            elif on < begin < off:
+                held.append((off, pitch))
+    grid.sort()
+
+    def on_grid(beat):
+        i = bisect.bisect_left(grid, beat - tol)
+        return i < len(grid) and grid[i] <= beat + tol
+
+    # Recorded notes, paired in file order: (on, off or None, pitch, velocity).
+    notes, sounding, offs = [], {}, []
+    for beat, kind, pitch, velocity in events:
+        if kind == "on":
+            tally.counts["recorded"] += 1
+            if not on_grid(beat):
+                tally.counts["off the grid"] += 1
+            if pitch in sounding:
+                tally.fault("hanging", f"note {pitch} from beat {notes[sounding[pitch]][0]:.4f} struck again at {beat:.4f}")
+            sounding[pitch] = len(notes)
+            notes.append([beat, None, pitch, velocity])
+        elif pitch in sounding:
+            notes[sounding.pop(pitch)][1] = beat
+            offs.append((beat, pitch))
+        elif any(abs(beat - off) <= tol and p == pitch for off, p in held):
+            offs.append((beat, pitch))
+        else:
+            tally.fault("stray note-offs", f"note {pitch} at beat {beat:.4f}")
+
+    taken = set()
+    for on, off, pitch, velocity, required in expected:
+        tally.counts["expected"] += required
+        near = [i for i, n in enumerate(notes) if i not in taken and n[2] == pitch and abs(n[0] - on) < 0.125]
+        if not near:
+            if required:
+                tally.fault("missing", f"note {pitch} at beat {on:.4f}")
+            continue
+        i = min(near, key=lambda j: abs(notes[j][0] - on))
+        taken.add(i)
+        got_on, got_off, _, got_velocity = notes[i]
+        if abs(got_on - on) > tol:
+            tally.fault("early or late", f"note {pitch} due at beat {on:.4f} came at {got_on:.4f} "
+                                         f"({(got_on - on) / TICK:+.1f} ticks)")
+        elif required:
+            tally.counts["in time"] += 1
+        if got_velocity != velocity:
+            tally.fault("wrong velocity", f"note {pitch} at beat {on:.4f}: {got_velocity}, not {velocity}")
+        if got_off is None:
+            if off < end - tol:
+                tally.fault("hanging", f"note {pitch} from beat {got_on:.4f} never ends")
+        elif abs(got_off - off) > tol and not (off >= end - tol and got_off >= end - tol):
+            tally.fault("wrong length", f"note {pitch} at beat {on:.4f} ends at {got_off:.4f}, not {off:.4f}")
+
+    for i, (on, off, pitch, velocity) in enumerate(notes):
+        if i in taken:
+            continue
+        due = [e[0] - on for e in expected if e[2] == pitch]
+        if due:
+            tally.shifts.append(min(due, key=abs))
+        pair = any(p == pitch and abs(beat - on) <= tol for beat, p in offs)
+        if pair:
+            tally.counts["re-attack pairs"] += 1
+        tally.fault("extra", f"note {pitch} at beat {on:.4f}" + (" right after its own note-off" if pair else ""))
+
+
+def check_parameters(summary):
+    """A fresh instance must read as the defaults it declares, and values set must survive a reopen."""
+    params = summary["parameters"]
+    failed = False
+    for id_ in sorted(params["set"]):
+        readings = [("fresh", params["defaults"][id_], params["fresh"][id_]),
+                    ("set, before saving", params["set"][id_], params["beforeSave"][id_]),
+                    ("set, after reopening", params["set"][id_], params["afterReopen"][id_])]
+        for when, wanted, got in readings:
+            ok = abs(got - wanted) < 1e-3
+            failed |= not ok
+            print(f"{'ok ' if ok else 'BAD'} {id_} {when}: Ardour reads {got:.3f} of its range "
+                  f"where it should read {wanted:.3f}")
+    return 1 if failed else 0
+
+
+def main():
+    phrase_program, summary_path = sys.argv[1:3]
+    with open(summary_path) as f:
+        summary = json.load(f)
+    name = f"{summary['format'].upper()} in Ardour, scenario {summary['scenario']}"
+    if "error" in summary:
+        print(f"{name}: the session script failed: {summary['error']}")
+        return 1
+    if (summary["sampleRate"], summary["blockSize"]) != (48000, 1024):
+        print(f"{name}: Ardour ran at {summary['sampleRate']} Hz in blocks of {summary['blockSize']}, not 48000 and 1024")
+        return 1
+    if summary["scenario"] == "reopen":
+        print(f"{name}:")
+        return check_parameters(summary)
+
+    phrase = json.loads(subprocess.run([phrase_program], check=True, capture_output=True, text=True).stdout)
+    tol = tolerance(max(bpm for _, bpm in summary["tempo"]), summary["sampleRate"])
+    takes = summary["takes"]
+    tally = Tally()
+    # Every take runs until the transport stops. (Ardour 7.3 gets the length in beats of a take
+    # that crosses a tempo change wrong, so the stop position marks its end.)
+    end = summary["stoppedAt"]
+    if takes:
+        for take in takes:
+            check_take(phrase, read_take(take), take["position"], end, tol, tally)
+        span = ", ".join(f"beats {t['position']:.3f} to {end:.3f}" for t in takes)
+    else:
+        # Nothing recorded: Ardour keeps no take, so the phrase is counted over the armed span.
+        check_take(phrase, [], summary["armedAt"], summary["stoppedAt"], tol, tally)
+        span = f"no take kept (armed from beat {summary['armedAt']:.3f} to {summary['stoppedAt']:.3f})"
+    c = tally.counts
+    relocate = summary.get("relocate")
+    print(f"{name}: {c['recorded']} note-ons recorded, {span}"
+          + (f", after a relocate from beat {relocate['from']:.3f} to {relocate['to']:.3f}" if relocate else "")
+          + f"; tempo {summary['tempo']}; rolled {summary['seconds']:.2f} s of wall time")
+    print("  " + ", ".join(f"{v} {k}" for k, v in c.items()) + f" (tolerance {tol / TICK:.2f} ticks)")
+    print("\n".join(sorted(tally.details, key=lambda line: line.split(":")[0])))
+    if c["missing"] >= 5 and tally.shifts:
+        # A whole take shifted in time shows as notes missing and as many extra: say by how much.
+        shift = sorted(tally.shifts)[len(tally.shifts) // 2]
+        print(f"  the extra note-ons lie a median {shift / TICK:+.1f} ticks from the nearest due note of their pitch")
+    faults = sum(c[k] for k in ("extra", "missing", "early or late", "wrong velocity", "wrong length", "hanging",
+                                "stray note-offs"))
+    if c["expected"] < 20:
+        print(f"  the take holds only {c['expected']} of the phrase's notes: too short to show anything")
+        return 1
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs one scenario of velto_session.lua in Ardour's headless Lua tool with only the bundle under
+# test visible, in a throw-away home, then checks the summary and the recorded MIDI.
+# usage: run_in_ardour.sh vst3|lv2 SCENARIO PRELOAD BUNDLE_FOLDER PHRASE_NOTES_PROGRAM
+# With VELTO_ARDOUR_KEEP=FOLDER (a folder that does not exist yet) the session, the summary and
+# Ardour's output are kept there for a look.
+set -u
+format="$1" scenario="$2" preload="$3" bundles="$4" phrase_notes="$5"
+
+if ! command -v ardour7-lua >/dev/null; then
+    echo "ardour7-lua is missing (Debian package ardour; scripts/install-deps.sh installs it): not run"
+    exit 77
+fi
+here="$(cd "$(dirname "$0")" && pwd)"
+
+if [ -n "${VELTO_ARDOUR_KEEP:-}" ]; then
+    tmp="$VELTO_ARDOUR_KEEP"
+else
+    tmp="$(mktemp -d)"
+    trap 'rm -rf "$tmp"' EXIT
+fi
+# Ardour takes only absolute plug-in paths (a relative LV2_PATH crashes it).
+preload="$(realpath "$preload")" bundles="$(realpath "$bundles")"
+mkdir -p "$tmp/config" "$tmp/cache" "$tmp/none"
+vst3_path="$tmp/none" lv2_path="$tmp/none"
+if [ "$format" = vst3 ]; then vst3_path="$bundles"; else lv2_path="$bundles"; fi
+
+start=$(date +%s%N)
+HOME="$tmp" XDG_CONFIG_HOME="$tmp/config" XDG_CACHE_HOME="$tmp/cache" \
+    LD_PRELOAD="$preload" VST3_PATH="$vst3_path" LV2_PATH="$lv2_path" \
+    timeout 120 ardour7-lua "$here/velto_session.lua" "$format" "$scenario" "$tmp/session" "$tmp/summary.json" \
+    </dev/null >"$tmp/ardour.log" 2>&1
+status=$?
+elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+printf 'Ardour ran %d.%03d s (exit status %d)\n' $((elapsed_ms / 1000)) $((elapsed_ms % 1000)) "$status"
+
+if [ ! -s "$tmp/summary.json" ]; then
+    echo "Ardour wrote no summary; its output:"
+    cat "$tmp/ardour.log"
+    exit 1
+fi
+/usr/bin/python3 "$here/check_recording.py" "$phrase_notes" "$tmp/summary.json" || {
+    echo "--- Ardour's output:"
+    grep -v -e "call-slot" -e "^$" "$tmp/ardour.log"
+    exit 1
+}

@@ -1,0 +1,231 @@
+--[[
+Tavrin VELTO in Ardour 7, headless: a session with the instrument on a MIDI track whose MIDI
+output is recorded into a second MIDI track, on the Dummy backend at 48 kHz in 1024-sample
+blocks (run ten times faster than real time). Writes a JSON summary that check_recording.py
+compares with the phrase.
+
+ctest runs it through run_in_ardour.sh. By hand, from the source folder after `make build`:
+
+  tmp=$(mktemp -d)
+  HOME=$tmp XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache \
+  LD_PRELOAD=$PWD/build/tests/daw/libvelto_ardour_scan.so \
+  VST3_PATH=$PWD/build/Velto_artefacts/Release/VST3 LV2_PATH=$tmp/none \
+  ardour7-lua tests/daw/velto_session.lua vst3 120 $tmp/session $tmp/summary.json
+  /usr/bin/python3 tests/daw/check_recording.py build/tests/daw/velto-phrase-notes $tmp/summary.json
+
+(for the LV2 build: lv2, LV2_PATH=$PWD/build/Velto_artefacts/Release/LV2, VST3_PATH=$tmp/none).
+Or keep what a ctest run made in a new folder:
+  VELTO_ARDOUR_KEEP=/tmp/velto-ardour ctest --test-dir build -R ArdourVst3.PlaysExactlyThePhrase120 -V
+The preload library makes ardour7-lua scan VST3_PATH and LV2_PATH, which it never does alone.
+
+Arguments: format (vst3 | lv2), scenario, session folder (must not exist yet), summary file.
+Scenarios:
+  120, 140        record 8 s from bar 1 at that tempo
+  tempo-relocate  120 BPM, 140 BPM from bar 3: roll from bar 1, relocate while rolling from
+                  beat 5.3 back to an odd spot in bar 1, record from there through the tempo
+                  change (Ardour ends a recording at a relocate, so the take starts after it)
+  reopen          read the parameters of a fresh instance, set them, save, reopen the session
+                  and read them back
+]]
+
+local format, scenario, sessionDir, summaryPath = arg[1], arg[2], arg[3], arg[4]
+local pluginIds = { vst3 = "Tavrin VELTO", lv2 = "https://tavrin.example/plugins/velto" }
+local pluginTypes = { vst3 = ARDOUR.PluginType.VST3, lv2 = ARDOUR.PluginType.LV2 }
+local sampleRate, blockSize = 48000, 1024
+local summary = { format = format, scenario = scenario }
+
+-- Values set in the reopen scenario, as fractions of each parameter's range: a host's view of
+-- them must survive a save and a reopen. "follow" stays on so the other runs are unaffected.
+local parameterFractions = { follow = 1.0, monitor = 0.0, level = 0.6, tone = 1.0 }
+local parameterNames = { follow = "Follow DAW", monitor = "Preview sound", level = "Preview level",
+                         tone = "Preview tone" }
+
+local function toJson(v)
+    local t = type(v)
+    if t == "number" then return string.format("%.17g", v) end
+    if t == "boolean" then return tostring(v) end
+    if t == "string" then return '"' .. v:gsub('[\\"]', "\\%0"):gsub("\n", "\\n") .. '"' end
+    if t == "nil" then return "null" end
+    local parts = {}
+    if #v > 0 or next(v) == nil then
+        for _, item in ipairs(v) do parts[#parts + 1] = toJson(item) end
+        return "[" .. table.concat(parts, ", ") .. "]"
+    end
+    for key, item in pairs(v) do parts[#parts + 1] = toJson(key) .. ": " .. toJson(item) end
+    return "{" .. table.concat(parts, ", ") .. "}"
+end
+
+local function beatsAt(sample) return Temporal.timepos_t(sample):ticks() / Temporal.ticks_per_beat end
+local function sampleAt(beat)
+    local ticks = math.floor(beat * Temporal.ticks_per_beat + 0.5)
+    return Temporal.TempoMap.read():sample_at_beats(Temporal.Beats(ticks // Temporal.ticks_per_beat,
+                                                                   ticks % Temporal.ticks_per_beat))
+end
+
+local function waitFor(what, condition)
+    local deadline = ARDOUR.LuaAPI.monotonic_time() + 60e6
+    while not condition() do
+        assert(ARDOUR.LuaAPI.monotonic_time() < deadline, "gave up waiting for " .. what)
+        sleep(0.002)
+    end
+end
+
+local function rollUntil(beat)
+    local target = sampleAt(beat)
+    waitFor("beat " .. beat, function() return Session:transport_sample() >= target end)
+end
+
+local function stop()
+    Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+    waitFor("the transport to stop", function() return Session:transport_stopped() end)
+    return beatsAt(Session:transport_sample())
+end
+
+local function setTempo(points)
+    local map = Temporal.TempoMap.fetch_writable()
+    for _, p in ipairs(points) do
+        map:set_tempo(Temporal.Tempo(p[2], p[2], 4), Temporal.timepos_t.from_ticks(p[1] * Temporal.ticks_per_beat))
+    end
+    Temporal.TempoMap.update(map)
+    summary.tempo = points
+end
+
+local function newMidiTrack(name, instrument)
+    local midi = ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1)
+    local stereo = ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2)
+    local tracks = Session:new_midi_track(midi, stereo, true, instrument, nil, nil, 1, name,
+                                          ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false)
+    assert(tracks:size() == 1, "Ardour did not create the track " .. name)
+    return tracks:front()
+end
+
+local function addInstrumentTrack()
+    local info = ARDOUR.LuaAPI.new_plugin_info(pluginIds[format], pluginTypes[format])
+    if info:isnil() then
+        local found = {}
+        for p in ARDOUR.LuaAPI.list_plugins():iter() do found[#found + 1] = p.name end
+        error("Ardour's scan did not find " .. pluginIds[format] .. "; it found: " .. table.concat(found, ", "))
+    end
+    local track = newMidiTrack("VELTO", info)
+    assert(not track:the_instrument():isnil(), "the instrument was not inserted")
+    return track
+end
+
+-- The host's view of the four parameters: a VST3 parameter is listed by its name, an LV2
+-- parameter as a property named after its URI.
+local function parameterControls(track)
+    local insert = track:the_instrument():to_automatable()
+    local controls = {}
+    for param in insert:all_automatable_params():iter() do
+        local control = insert:automation_control(param, false)
+        for id, name in pairs(parameterNames) do
+            if control:name() == name or control:name():sub(-(#id + 1)) == ":" .. id then controls[id] = control end
+        end
+    end
+    for id, name in pairs(parameterNames) do assert(controls[id], "Ardour lists no parameter " .. name) end
+    return controls
+end
+
+-- Each value (or each default the plug-in declares) as a fraction of its parameter's range,
+-- the same for both formats.
+local function readParameters(track, defaults)
+    local values = {}
+    for id, c in pairs(parameterControls(track)) do
+        values[id] = ((defaults and c:normal() or c:get_value()) - c:lower()) / (c:upper() - c:lower())
+    end
+    return values
+end
+
+local function record(capture, from)
+    capture:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
+    Session:maybe_enable_record(false)
+    summary.armedAt = from
+end
+
+local function listTakes(capture)
+    -- An empty capture leaves no region; a take is there as soon as the transport has stopped,
+    -- but the butler gets a second to make sure.
+    local deadline = ARDOUR.LuaAPI.monotonic_time() + 1e6
+    while capture:playlist():n_regions() == 0 and ARDOUR.LuaAPI.monotonic_time() < deadline do sleep(0.02) end
+    summary.takes = {}
+    for region in capture:playlist():region_list():iter() do
+        summary.takes[#summary.takes + 1] = {
+            file = region:source(0):to_filesource():path(),
+            position = beatsAt(region:position():samples()),
+            start = region:start():ticks() / Temporal.ticks_per_beat,
+        }
+    end
+end
+
+local function playAndRecord()
+    local velto = addInstrumentTrack()
+    local capture = newMidiTrack("Capture", ARDOUR.PluginInfo())
+    assert(velto:output():n_ports():n_midi() > 0, "the instrument track has no MIDI output")
+    capture:input():disconnect_all(nil)
+    assert(capture:input():connect(capture:input():midi(0), velto:output():midi(0):name(), nil) == 0,
+           "cannot connect the instrument's MIDI output to the capture track")
+    -- Let Ardour settle the new routing (and its latencies) before anything is recorded.
+    assert(ARDOUR.LuaAPI.wait_for_process_callback(8, 2000), "the engine does not run")
+
+    local started = ARDOUR.LuaAPI.monotonic_time()
+    if scenario == "tempo-relocate" then
+        setTempo({ { 0, 120 }, { 8, 140 } })
+        Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+        rollUntil(5.3)
+        local from = Session:transport_sample()
+        local to = sampleAt(2 + 1234 / Temporal.ticks_per_beat)
+        Session:request_locate(to, false, ARDOUR.LocateTransportDisposition.MustRoll,
+                               ARDOUR.TransportRequestSource.TRS_UI)
+        waitFor("the relocate", function()
+            return Session:transport_rolling() and Session:transport_sample() < from
+        end)
+        summary.relocate = { from = beatsAt(from), to = beatsAt(to) }
+        record(capture, beatsAt(Session:transport_sample()))
+        rollUntil(16)
+    else
+        local bpm = tonumber(scenario)
+        assert(bpm, "unknown scenario " .. tostring(scenario))
+        setTempo({ { 0, bpm } })
+        record(capture, 0)
+        Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+        rollUntil(8 * bpm / 60)
+    end
+    summary.stoppedAt = stop()
+    summary.seconds = (ARDOUR.LuaAPI.monotonic_time() - started) / 1e6
+    Session:save_state("", false, false, false, false, false)
+    listTakes(capture)
+end
+
+local function reopen()
+    local track = addInstrumentTrack()
+    summary.parameters = { defaults = readParameters(track, true), fresh = readParameters(track) }
+    for id, c in pairs(parameterControls(track)) do
+        c:set_value(c:lower() + parameterFractions[id] * (c:upper() - c:lower()), PBD.GroupControlDisposition.NoGroup)
+    end
+    summary.parameters.set = parameterFractions
+    summary.parameters.beforeSave = readParameters(track)
+    Session:save_state("", false, false, false, false, false)
+    close_session()
+    assert(load_session(sessionDir, "velto"), "cannot reopen the session")
+    summary.parameters.afterReopen = readParameters(Session:route_by_name("VELTO"):to_track())
+end
+
+local function main()
+    assert(pluginIds[format], "format must be vst3 or lv2")
+    local backend = AudioEngine:set_backend("None (Dummy)", "", "")
+    assert(not backend:isnil(), "no Dummy backend")
+    assert(backend:set_driver("10x Speed") == 0, "the Dummy backend cannot run ten times faster")
+    backend:set_buffer_size(blockSize)
+    ARDOUR.config():set_stop_recording_on_xrun(false)
+    assert(create_session(sessionDir, "velto", sampleRate), "cannot create the session")
+    summary.sampleRate = Session:nominal_sample_rate()
+    summary.blockSize = Session:get_block_size()
+    if scenario == "reopen" then reopen() else playAndRecord() end
+end
+
+local ok, failure = pcall(main)
+if not ok then summary.error = tostring(failure) end
+local out = assert(io.open(summaryPath, "w"))
+out:write(toJson(summary), "\n")
+out:close()
+if Session then close_session() end
