@@ -136,19 +136,63 @@ def check_take(phrase, events, begin, end, tol, tally):
         tally.fault("extra", f"note {pitch} at beat {on:.4f}" + (" right after its own note-off" if pair else ""))
 
 
-def check_parameters(summary):
-    """A fresh instance must read as the defaults it declares, and values set must survive a reopen."""
+def saved_plugin_state(session_dir):
+    """The plug-in's state text from the newest LV2 state Ardour saved in the session folder."""
+    import glob
+    import os
+    import re
+    states = glob.glob(os.path.join(session_dir, "plugins", "*", "state*", "state.ttl"))
+    if not states:
+        return None
+    newest = max(states, key=lambda p: int(re.search(r"state(\d+)/state.ttl$", p).group(1)))
+    with open(newest) as f:
+        found = re.search(r':StateString> "([^"]*)"', f.read())
+    return found.group(1) if found else None
+
+
+def plugin_parameters(phrase_program, state_text):
+    """The parameters an instance restored from the state holds, as fractions of their ranges."""
+    import tempfile
+    with tempfile.NamedTemporaryFile("w", suffix=".state") as f:
+        f.write(state_text)
+        f.flush()
+        out = subprocess.run([phrase_program, f.name], check=True, capture_output=True, text=True)
+    return json.loads(out.stdout)
+
+
+def check_parameters(summary, phrase_program):
+    """A fresh instance must read as the defaults it declares, and values set must survive a reopen.
+
+    Ardour 7 keeps its own copy of an LV2 plug-in's numeric properties: it never takes a value the
+    plug-in reports (it does so only for file paths) and does not save them with the session, so
+    its list reads 0 until a value is set in Ardour, whatever the plug-in holds. For LV2 those
+    readings are shown, and what must survive the reopen is the plug-in's own value, read back
+    from the state Ardour saved after reopening."""
     params = summary["parameters"]
+    lv2 = summary["format"] == "lv2"
+    own = None
+    if lv2:
+        text = saved_plugin_state(summary["sessionDir"])
+        if text is None:
+            print("BAD the session holds no saved state of the plug-in after reopening")
+            return 1
+        own = plugin_parameters(phrase_program, text)
     failed = False
     for id_ in sorted(params["set"]):
-        readings = [("fresh", params["defaults"][id_], params["fresh"][id_]),
-                    ("set, before saving", params["set"][id_], params["beforeSave"][id_]),
-                    ("set, after reopening", params["set"][id_], params["afterReopen"][id_])]
-        for when, wanted, got in readings:
+        readings = [("fresh", params["defaults"][id_], params["fresh"][id_], not lv2),
+                    ("set, before saving", params["set"][id_], params["beforeSave"][id_], True),
+                    ("set, after reopening", params["set"][id_], params["afterReopen"][id_], not lv2)]
+        for when, wanted, got, binding in readings:
             ok = abs(got - wanted) < 1e-3
+            failed |= binding and not ok
+            mark = "ok " if ok else ("BAD" if binding else "   ")
+            print(f"{mark} {id_} {when}: Ardour reads {got:.3f} of its range where it should read {wanted:.3f}"
+                  + ("" if binding else " (Ardour's own copy, not the plug-in's)"))
+        if own is not None:
+            ok = abs(own[id_] - params["set"][id_]) < 1e-3
             failed |= not ok
-            print(f"{'ok ' if ok else 'BAD'} {id_} {when}: Ardour reads {got:.3f} of its range "
-                  f"where it should read {wanted:.3f}")
+            print(f"{'ok ' if ok else 'BAD'} {id_} set, after reopening: the plug-in holds {own[id_]:.3f} "
+                  f"where it should hold {params['set'][id_]:.3f}")
     return 1 if failed else 0
 
 
@@ -165,7 +209,7 @@ def main():
         return 1
     if summary["scenario"] == "reopen":
         print(f"{name}:")
-        return check_parameters(summary)
+        return check_parameters(summary, phrase_program)
 
     phrase = json.loads(subprocess.run([phrase_program], check=True, capture_output=True, text=True).stdout)
     tol = tolerance(max(bpm for _, bpm in summary["tempo"]), summary["sampleRate"])

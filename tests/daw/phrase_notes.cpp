@@ -1,13 +1,21 @@
-// Prints one cycle of the phrase a fresh instrument plays, laid out by the playback code itself,
-// as JSON for the DAW checks: {"beats": phrase length, "steps": [onset of every step],
-// "notes": [[pitch, velocity, start, end]]}, times in beats from the phrase start.
+// For the DAW checks, as JSON on standard output.
+//
+//   velto-phrase-notes            one cycle of the phrase a fresh instrument plays, laid out by the
+//                                 playback code itself: {"beats": phrase length, "steps": [onset of
+//                                 every step], "notes": [[pitch, velocity, start, end]]}, in beats
+//   velto-phrase-notes FILE       the four parameters of the plug-in state saved in FILE (the
+//                                 host's text form of the state), as an instance restored from it
+//                                 holds them: {"follow": 0..1, ...}, each as a fraction of its range
 
 #include "engine/initial_melody.h"
+#include "engine/processor.h"
 #include "model/melody.h"
 
 #include <cstdio>
 
-int main()
+namespace
+{
+int printPhrase()
 {
     const tavr::Melody melody = velto::initialMelody();
     std::printf("{\"beats\": %.17g, \"steps\": [", melody.length * 0.25);
@@ -24,4 +32,32 @@ int main()
         }
     std::printf("]}\n");
     return 0;
+}
+
+int printParameters(const char* path)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    juce::MemoryBlock blob;
+    if (!blob.fromBase64Encoding(juce::File(path).loadFileAsString().trim()))
+    {
+        std::fprintf(stderr, "velto-phrase-notes: %s holds no state\n", path);
+        return 1;
+    }
+    // A refused state leaves the defaults, which the checks tell from the values they set.
+    VeltoProcessor processor;
+    processor.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+    const char* separator = "{";
+    for (const char* id : {"follow", "monitor", "level", "tone"})
+    {
+        std::printf("%s\"%s\": %.6f", separator, id, processor.valueTreeState.getParameter(id)->getValue());
+        separator = ", ";
+    }
+    std::printf("}\n");
+    return 0;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    return argc > 1 ? printParameters(argv[1]) : printPhrase();
 }

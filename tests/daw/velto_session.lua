@@ -196,18 +196,28 @@ local function playAndRecord()
     listTakes(capture)
 end
 
+-- A producer looks at the parameters after the session has run a moment, not in the cycle the
+-- plug-in was created in.
+local function settle() sleep(0.3) end
+
 local function reopen()
     local track = addInstrumentTrack()
+    settle()
     summary.parameters = { defaults = readParameters(track, true), fresh = readParameters(track) }
     for id, c in pairs(parameterControls(track)) do
         c:set_value(c:lower() + parameterFractions[id] * (c:upper() - c:lower()), PBD.GroupControlDisposition.NoGroup)
     end
     summary.parameters.set = parameterFractions
     summary.parameters.beforeSave = readParameters(track)
+    settle() -- an LV2 plug-in hears the new values at its next cycle
     Session:save_state("", false, false, false, false, false)
     close_session()
     assert(load_session(sessionDir, "velto"), "cannot reopen the session")
+    settle()
     summary.parameters.afterReopen = readParameters(Session:route_by_name("VELTO"):to_track())
+    -- Saved once more, the plug-in's own state after the reopen lands in the session folder.
+    Session:save_state("", false, false, false, false, false)
+    summary.sessionDir = sessionDir
 end
 
 local function main()
