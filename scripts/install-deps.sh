@@ -12,7 +12,7 @@ packages=(
     xvfb xauth x11-utils python3 python3-mido
     desktop-file-utils liblilv-dev lilv-utils jalv jackd2
     clang libclang-rt-dev libxtst-dev
-    ardour
+    ardour tesseract-ocr
 )
 
 missing=()

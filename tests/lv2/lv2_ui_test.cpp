@@ -32,6 +32,34 @@ int largestDescendantArea(Display* x, Window w)
         XFree(children);
     return largest;
 }
+
+// What the window says, read from its pixels by tesseract (empty when tesseract is missing).
+juce::String textOnScreen(Display* x, Window w, const juce::File& png)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x, w, &a))
+        return {};
+    XImage* shot = XGetImage(x, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                             AllPlanes, ZPixmap);
+    if (shot == nullptr)
+        return {};
+    juce::Image image(juce::Image::RGB, a.width, a.height, false);
+    for (int py = 0; py < a.height; ++py)
+        for (int px = 0; px < a.width; ++px)
+        {
+            const auto pixel = XGetPixel(shot, px, py);
+            image.setPixelAt(px, py,
+                             juce::Colour(static_cast<juce::uint8>(pixel >> 16),
+                                          static_cast<juce::uint8>(pixel >> 8),
+                                          static_cast<juce::uint8>(pixel)));
+        }
+    XDestroyImage(shot);
+    juce::FileOutputStream out(png);
+    if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream(image, out))
+        return {};
+    out.flush();
+    return runProgram({"tesseract", png.getFullPathName(), "stdout"}).output;
+}
 } // namespace
 
 TEST_F(Lv2Host, JalvShowsThePluginWindowInsideItsOwn)
@@ -80,8 +108,30 @@ TEST_F(Lv2Host, JalvShowsThePluginWindowInsideItsOwn)
     EXPECT_GE(area, 720 * 624) << "the plug-in's window is missing or smaller than the editor's minimum";
     EXPECT_TRUE(log.loadFileAsString().contains("UI:           " + uri + ":UI")) << log.loadFileAsString();
 
+    // With the JACK transport rolling at 132 BPM, the window shows playback at the host's tempo.
+    if (haveProgram("jack_transport") && haveProgram("tesseract"))
+    {
+        Spawned transport({"jack_transport"}, {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_START_SERVER=1"},
+                          dir.getChildFile("transport.log").getFullPathName().toStdString());
+        ASSERT_TRUE(transport.send("master\ntempo 132\nplay\n"));
+        juce::String text;
+        for (int i = 0; i < 20 && !(text.contains("Playing with your DAW") && text.contains("DAW tempo"));
+             ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            text = textOnScreen(x, found, dir.getChildFile("window.png"));
+        }
+        EXPECT_TRUE(text.contains("Playing with your DAW")) << text;
+        EXPECT_TRUE(text.contains("132.0 BPM") && text.contains("DAW tempo")) << text;
+        transport.send("stop\nquit\n");
+        transport.closeInput();
+    }
+    else
+        GTEST_SKIP() << "jack_transport or tesseract missing (Debian packages jackd2, tesseract-ocr; "
+                        "scripts/install-deps.sh): the window's playback line is not checked";
+
     // The window stays up while the host runs, and the host ends cleanly.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(jalv.running()) << log.loadFileAsString();
     XCloseDisplay(x);
 }
