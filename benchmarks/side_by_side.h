@@ -138,8 +138,8 @@ using Maker = std::function<std::unique_ptr<juce::AudioProcessor>(Scene)>;
 
 struct Options
 {
-    int repetitions = 21;
-    double seconds = 2.0; // of audio per measurement
+    int repetitions = 31;
+    double seconds = 4.0; // of audio per measurement
 };
 
 // [repetitions] [seconds of audio per measurement], from argv[first] on.
