@@ -1,12 +1,13 @@
 # make run   builds and starts the standalone application
 # make test  builds everything and runs every test (headless)
 # make install [PREFIX=/usr/local]  installs the plug-ins, the application and the composer
+# make bench builds and runs the processor benchmark, in-process and through the VST3 wrapper
 BUILD ?= build
 TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: deps configure build tsan run test install clean
+.PHONY: deps configure build tsan run test install bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -31,6 +32,14 @@ test: build tsan
 
 install: build
 	@cmake --install $(BUILD) $(if $(PREFIX),--prefix "$(PREFIX)")
+
+# VELTO beside a null plug-in of the same buses; the null plug-in is built only here.
+VST3_HOST = $(BUILD)/tools/vst3-host/velto-vst3-host_artefacts/Release/velto-vst3-host
+bench: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target velto_processor_benchmark velto-vst3-host VeltoNull_VST3
+	@"$(BUILD)/benchmarks/velto_processor_benchmark"
+	@"$(VST3_HOST)" bench "$(BUILD)/Velto_artefacts/Release/VST3/Tavrin VELTO.vst3" \
+		"$(BUILD)/benchmarks/null-plugin/VeltoNull_artefacts/Release/VST3/VELTO Null.vst3"
 
 clean:
 	rm -rf $(BUILD) $(TSAN_BUILD)

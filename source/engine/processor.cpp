@@ -194,10 +194,11 @@ void VeltoProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
 void VeltoProcessor::renderChunk(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int chunkStart,
                                  int chunkSize, int tone, double gain)
 {
+    // The buffer comes cleared from processBlock: stretches in which no voice sounds are left as
+    // they are, and a chunk without any sound touches no sample.
     const int channels = buffer.getNumChannels();
-    float* first = channels > 0 ? buffer.getWritePointer(0, chunkStart) : nullptr;
     float scratch[velto::chunkSamples];
-    float* out = first != nullptr ? first : scratch;
+    float* out = nullptr;
 
     // Between two event positions the voices render as one run; the events of a sample reach
     // the voices before that sample is rendered.
@@ -219,10 +220,16 @@ void VeltoProcessor::renderChunk(juce::AudioBuffer<float>& buffer, juce::MidiBuf
         const int next = e < sequencer.eventCount
                              ? std::min(sequencer.events[static_cast<size_t>(e)].sample, chunkSize)
                              : chunkSize;
-        voices.render(out + rendered, next - rendered, tone, gain);
+        if (voices.anyActive())
+        {
+            if (out == nullptr)
+                out = channels > 0 ? buffer.getWritePointer(0, chunkStart) : scratch;
+            voices.render(out + rendered, next - rendered, tone, gain);
+        }
         rendered = next;
     }
 
-    for (int ch = 1; ch < channels; ++ch)
-        buffer.copyFrom(ch, chunkStart, buffer, 0, chunkStart, chunkSize);
+    if (out != nullptr)
+        for (int ch = 1; ch < channels; ++ch)
+            buffer.copyFrom(ch, chunkStart, buffer, 0, chunkStart, chunkSize);
 }

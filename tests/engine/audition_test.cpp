@@ -1,9 +1,14 @@
 #include "engine/audition.h"
+#include "engine_fixture.h"
+
+#include "engine/initial_melody.h"
+#include "model/compose.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -57,6 +62,90 @@ struct PlainVoices
         return static_cast<float>(std::tanh(0.25 * sum) * gain);
     }
 };
+
+// Note traffic of one kind, drawn at random: groups of events at one sample, then a run of
+// samples up to the next group.
+struct Traffic
+{
+    const char* name;
+    double rate;
+    int groups;
+    int largestGroup; // events at one sample: chords, and note-offs meeting note-ons
+    int lowest, highest;
+    int offChance; // an event is a note-on with chance 1 in offChance + 1
+    int longestRun;
+    bool previewToggles; // the preview level drops to 0 for some runs, as "monitor" off does
+};
+
+const Traffic traffics[] = {
+    {"a few voices at a time", 44100.0, 40, 1, 24, 127, 1, 2000, false},
+    {"many voices, driving the soft clip hard", 96000.0, 40, 1, 24, 127, 3, 2000, false},
+    {"chords and retriggers in one octave", 48000.0, 60, 8, 48, 60, 2, 3000, true},
+    {"short runs between the events", 48000.0, 400, 2, 36, 84, 1, 40, true},
+    {"runs across the resync and the run limit", 48000.0, 12, 3, 40, 90, 4, 9000, true},
+    {"top notes above half the sample rate", 8000.0, 40, 2, 100, 127, 1, 1500, false},
+};
+
+struct Comparison
+{
+    double worst = 0.0;
+    double loudest = 0.0;
+};
+
+// Plays the traffic through the voices under test and the plain formula at once, sample by
+// sample; every sample of a silent preview must be exactly 0.
+Comparison compareWithPlain(const Traffic& t, int tone, AuditionVoices& fast, PlainVoices& plain,
+                            std::vector<float>* record = nullptr)
+{
+    std::mt19937 rng(static_cast<unsigned>(tone * 7919 + t.rate + t.groups));
+    const auto draw = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    fast.prepare(t.rate);
+    std::vector<float> out(static_cast<size_t>(t.longestRun) + 1);
+    Comparison c;
+    for (int group = 0; group < t.groups; ++group)
+    {
+        for (int e = draw(1, t.largestGroup); e > 0; --e)
+        {
+            const int note = draw(t.lowest, t.highest);
+            const int velocity = draw(0, t.offChance) == 0 ? (draw(0, 1) == 0 ? 88 : 118) : 0;
+            fast.noteEvent(note, velocity);
+            plain.noteEvent(note, velocity);
+        }
+        // Now and then a run of a few samples, to reach partial blocks of every length.
+        const int run = draw(0, 3) == 0 ? draw(0, 17) : draw(0, t.longestRun);
+        const double gain = t.previewToggles ? (draw(0, 3) == 0 ? 0.0 : 0.5) : (group % 10 == 9 ? 0.0 : 0.5);
+        fast.render(out.data(), run, tone, gain);
+        for (int i = 0; i < run; ++i)
+        {
+            const float expected = plain.render(tone, gain);
+            const float got = out[static_cast<size_t>(i)];
+            if (gain == 0.0)
+            {
+                EXPECT_EQ(got, 0.0f);
+            }
+            c.worst = std::max(c.worst, std::abs(static_cast<double>(got) - expected));
+            c.loudest = std::max(c.loudest, std::abs(static_cast<double>(got)));
+        }
+        if (record != nullptr)
+            record->insert(record->end(), out.begin(), out.begin() + run);
+    }
+    return c;
+}
+
+void expectSameVoices(const AuditionVoices& fast, const PlainVoices& plain)
+{
+    for (int n = 0; n < 128; ++n)
+    {
+        const auto i = static_cast<size_t>(n);
+        const auto v = fast.probe(n);
+        EXPECT_NEAR(v.phase, plain.phase[i], 1e-9) << n;
+        EXPECT_EQ(v.gate, plain.gate[i]) << n;
+        if (plain.envelope[i] >= 0.00001) // below, the voice is idle and its level is not kept
+        {
+            EXPECT_NEAR(v.envelope, plain.envelope[i], 1e-12) << n;
+        }
+    }
+}
 } // namespace
 
 TEST(Audition, FirstSampleOfANote)
@@ -67,10 +156,10 @@ TEST(Audition, FirstSampleOfANote)
     const float first = v.renderSample(2, 0.18);
     const double expected = std::tanh(0.25 * std::sin(6.283185307179586 * 440.0 / 48000.0) * 0.003) * 0.18;
     EXPECT_NEAR(first, expected, 1e-9);
-    EXPECT_DOUBLE_EQ(v.voiceEnvelope[69], 0.003);
-    EXPECT_DOUBLE_EQ(v.voiceAmplitude[69], 1.0);
-    EXPECT_DOUBLE_EQ(v.noteFrequency[69], 440.0);
-    EXPECT_NEAR(v.noteFrequency[60], 261.6255653, 1e-6);
+    EXPECT_DOUBLE_EQ(v.probe(69).envelope, 0.003);
+    EXPECT_DOUBLE_EQ(v.probe(69).amplitude, 1.0);
+    EXPECT_DOUBLE_EQ(v.probe(69).frequency, 440.0);
+    EXPECT_NEAR(v.probe(60).frequency, 261.6255653, 1e-6);
 }
 
 TEST(Audition, AttackAndReleaseTimes)
@@ -79,7 +168,7 @@ TEST(Audition, AttackAndReleaseTimes)
     v.prepare(48000.0);
     v.noteEvent(60, 100);
     int toAttack = 0;
-    while (v.voiceEnvelope[60] < 0.95)
+    while (v.probe(60).envelope < 0.95)
     {
         v.renderSample(0, 0.18);
         ++toAttack;
@@ -88,7 +177,7 @@ TEST(Audition, AttackAndReleaseTimes)
 
     for (int i = 0; i < 20000; ++i)
         v.renderSample(0, 0.18);
-    ASSERT_NEAR(v.voiceEnvelope[60], 1.0, 1e-12);
+    ASSERT_NEAR(v.probe(60).envelope, 1.0, 1e-12);
 
     v.noteEvent(60, 0);
     int toIdle = 0;
@@ -99,64 +188,80 @@ TEST(Audition, AttackAndReleaseTimes)
         ASSERT_LT(toIdle, 20000);
     }
     EXPECT_NEAR(toIdle, 7700, 60);
-    EXPECT_LT(v.voiceEnvelope[60], 0.00001);
-    const double phase = v.voicePhase[60];
+    EXPECT_LT(v.probe(60).envelope, 0.00001);
+    const double phase = v.probe(60).phase;
     EXPECT_EQ(v.renderSample(0, 0.18), 0.0f);
-    EXPECT_EQ(v.voicePhase[60], phase); // a silent voice's phase stands still
+    EXPECT_EQ(v.probe(60).phase, phase); // a silent voice's phase stands still
 }
 
 TEST(Audition, MatchesThePlainFormulaWithinAMillionth)
 {
-    // Random note traffic (retriggers, overlaps, releases) rendered in runs of random length,
-    // for each tone, two sample rates and two degrees of polyphony (a few voices keep the mix
-    // in the soft clip's gentle range, many drive it hard); compared sample by sample.
-    for (const int tone : {0, 1, 2, 7})
-    {
-        for (const double rate : {44100.0, 96000.0})
-        {
-            for (const int offChance : {1, 3})
+    // Every kind of traffic for each tone, with each build of the mixing loops, compared sample
+    // by sample; then the voices' phases, gates and levels.
+    for (const auto vectors : {AuditionVoices::Vectors::widest, AuditionVoices::Vectors::baseline})
+        for (const Traffic& t : traffics)
+            for (const int tone : {0, 1, 2, 7})
             {
-                std::mt19937 rng(static_cast<unsigned>(tone * 1000 + rate + offChance));
-                AuditionVoices fast;
-                fast.prepare(rate);
-                PlainVoices plain(rate);
-                std::vector<float> out(2000);
-                double worst = 0.0;
-                double loudest = 0.0;
-                for (int event = 0; event < 40; ++event)
-                {
-                    const int note = std::uniform_int_distribution<int>(24, 127)(rng);
-                    const bool on = std::uniform_int_distribution<int>(0, offChance)(rng) == 0;
-                    const int velocity = on ? 88 : 0;
-                    fast.noteEvent(note, velocity);
-                    plain.noteEvent(note, velocity);
-                    const int run = std::uniform_int_distribution<int>(0, 2000)(rng);
-                    const double gain = event % 10 == 9 ? 0.0 : 0.5;
-                    fast.render(out.data(), run, tone, gain);
-                    for (int i = 0; i < run; ++i)
-                    {
-                        const float expected = plain.render(tone, gain);
-                        const double got = out[static_cast<size_t>(i)];
-                        worst = std::max(worst, std::abs(got - expected));
-                        loudest = std::max(loudest, std::abs(got));
-                        if (gain == 0.0)
-                        {
-                            ASSERT_EQ(got, 0.0);
-                        }
-                    }
-                }
                 SCOPED_TRACE(testing::Message()
-                             << "tone " << tone << " rate " << rate << " off chance " << offChance);
-                EXPECT_LT(worst, 1e-6);
-                EXPECT_GT(loudest, 0.05);
-                for (size_t n = 0; n < 128; ++n)
-                {
-                    EXPECT_NEAR(fast.voicePhase[n], plain.phase[n], 1e-9) << n;
-                    EXPECT_EQ(fast.voiceGate[n], plain.gate[n]) << n;
-                }
+                             << t.name << ", tone " << tone << ", "
+                             << (vectors == AuditionVoices::Vectors::widest ? "widest" : "baseline"));
+                AuditionVoices fast(vectors);
+                PlainVoices plain(t.rate);
+                const Comparison c = compareWithPlain(t, tone, fast, plain);
+                EXPECT_LT(c.worst, 1e-6);
+                EXPECT_GT(c.loudest, 0.05);
+                expectSameVoices(fast, plain);
+            }
+}
+
+TEST(Audition, AChordHeldForTwentySecondsStaysOnTheFormula)
+{
+    // The oscillators run on across many runs of every length; their rounding must not build up.
+    AuditionVoices fast;
+    fast.prepare(48000.0);
+    PlainVoices plain(48000.0);
+    for (const int note : {33, 57, 76, 107})
+    {
+        fast.noteEvent(note, 118);
+        plain.noteEvent(note, 118);
+    }
+    std::mt19937 rng(11);
+    std::vector<float> out(700);
+    double worst = 0.0;
+    for (int done = 0; done < 20 * 48000;)
+    {
+        const int run = std::uniform_int_distribution<int>(1, 700)(rng);
+        fast.render(out.data(), run, 1, 0.5);
+        for (int i = 0; i < run; ++i)
+            worst = std::max(
+                worst, std::abs(static_cast<double>(out[static_cast<size_t>(i)]) - plain.render(1, 0.5)));
+        done += run;
+    }
+    EXPECT_LT(worst, 1e-6);
+    expectSameVoices(fast, plain);
+}
+
+TEST(Audition, BothBuildsOfTheMixingLoopsGiveTheSameSamples)
+{
+    // The processor picks the widest build it can run; a machine without it must sound the same.
+    for (const Traffic& t : traffics)
+        for (const int tone : {0, 1, 2})
+        {
+            SCOPED_TRACE(testing::Message() << t.name << ", tone " << tone);
+            AuditionVoices widest(AuditionVoices::Vectors::widest);
+            AuditionVoices baseline(AuditionVoices::Vectors::baseline);
+            PlainVoices plainA(t.rate), plainB(t.rate);
+            std::vector<float> a, b;
+            compareWithPlain(t, tone, widest, plainA, &a);
+            compareWithPlain(t, tone, baseline, plainB, &b);
+            ASSERT_EQ(a.size(), b.size());
+            EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+            for (int n = 0; n < 128; ++n)
+            {
+                EXPECT_EQ(widest.probe(n).phase, baseline.probe(n).phase) << n;
+                EXPECT_EQ(widest.probe(n).envelope, baseline.probe(n).envelope) << n;
             }
         }
-    }
 }
 
 TEST(Audition, SilenceWhenNothingSounds)
@@ -176,4 +281,52 @@ TEST(Audition, SilenceWhenNothingSounds)
     for (const float s : out)
         ASSERT_EQ(s, 0.0f);
     EXPECT_FALSE(v.anyActive());
+}
+
+TEST(Audition, TheProcessorPlaysItsOwnMidiThroughTheVoices)
+{
+    // Blocks of odd sizes with notes starting and ending inside them, and a stop of the host long
+    // enough for silence: the preview equals voices fed with the block's own note events at
+    // their samples.
+    velto_test::Rig rig;
+    auto& p = rig.processor;
+    tavr::Melody m = velto::initialMelody();
+    m.harmony = 5; // four voices a step
+    tavr::composeSteps(m, m.seed, false);
+    ASSERT_TRUE(p.setMelody(m));
+    rig.head.isPlaying = true;
+    rig.setParameter("tone", 1.0f);
+    rig.setParameter("level", 0.4f);
+
+    AuditionVoices reference;
+    reference.prepare(48000.0);
+    const double b = 120.0 / (60.0 * 48000.0);
+    double ppq = 0.0;
+    double worst = 0.0;
+    float loudest = 0.0f;
+    int silent = 0;
+    for (int i = 0; i < 300; ++i)
+    {
+        const int samples = i % 5 == 0 ? 1500 : 97 + i % 7;
+        rig.head.isPlaying = i < 150 || i >= 220;
+        rig.head.ppq = ppq;
+        const auto notes = rig.block(samples);
+        size_t next = 0;
+        for (int s = 0; s < samples; ++s)
+        {
+            for (; next < notes.size() && notes[next].sample == s; ++next)
+                reference.noteEvent(notes[next].note, notes[next].velocity);
+            const float expected = reference.renderSample(1, static_cast<double>(0.4f));
+            for (int ch = 0; ch < 2; ++ch)
+                worst =
+                    std::max(worst, std::abs(static_cast<double>(rig.buffer.getSample(ch, s)) - expected));
+            loudest = std::max(loudest, std::abs(expected));
+            silent += expected == 0.0f && rig.buffer.getSample(0, s) == 0.0f;
+        }
+        if (rig.head.isPlaying)
+            ppq += samples * b;
+    }
+    EXPECT_LT(worst, 1e-6);
+    EXPECT_GT(loudest, 0.05f);
+    EXPECT_GT(silent, 10000); // the stop reaches silence
 }

@@ -3,10 +3,13 @@
 //   velto-vst3-host check <bundle>   identity, parameters and playback of a fresh instance
 //   velto-vst3-host state <bundle>   state saved from one instance and restored into another
 //   velto-vst3-host transport <bundle>  playback on a transport that rounds its positions
+//   velto-vst3-host bench <bundle> <null bundle> [repetitions] [seconds]
+//                                    processBlock cost beside the null plug-in's (make bench)
 //
 // Exit status 0 when every check passed, 1 when one failed, 2 for a usage error or a bundle
 // that does not load.
 
+#include "bench.h"
 #include "host_checks.h"
 #include "state_checks.h"
 #include "transport_checks.h"
@@ -17,7 +20,8 @@ namespace
 {
 int usage()
 {
-    std::cerr << "usage: velto-vst3-host check|state|transport <bundle.vst3>\n";
+    std::cerr << "usage: velto-vst3-host check|state|transport <bundle.vst3>\n"
+                 "       velto-vst3-host bench <bundle.vst3> <null bundle.vst3> [repetitions] [seconds]\n";
     return 2;
 }
 
@@ -53,10 +57,15 @@ int runChecks(void (*checks)(const juce::File&, velto_host::CheckLog&), const ju
 int main(int argc, char* argv[])
 {
     const juce::ScopedJuceInitialiser_GUI framework;
-    if (argc != 3)
+    if (argc < 3)
         return usage();
     const juce::String mode(argv[1]);
     const juce::File bundle = juce::File::getCurrentWorkingDirectory().getChildFile(argv[2]);
+    if (mode == "bench" && argc >= 4)
+        return velto_host::runBench(bundle, juce::File::getCurrentWorkingDirectory().getChildFile(argv[3]),
+                                    argc, argv, 4);
+    if (argc != 3)
+        return usage();
     if (mode == "check")
         return runCheck(bundle);
     if (mode == "state")

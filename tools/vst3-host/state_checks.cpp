@@ -147,6 +147,16 @@ tavr::Melody distinctMelody()
 }
 } // namespace
 
+bool giveMelody(juce::AudioPluginInstance& instance, const tavr::Melody& melody)
+{
+    ComponentState state = unpack(hostState(instance));
+    if (state.host == nullptr || !replaceMelody(state, melody))
+        return false;
+    const juce::MemoryBlock crafted = repack(state);
+    instance.setStateInformation(crafted.getData(), static_cast<int>(crafted.getSize()));
+    return true;
+}
+
 void checkState(const juce::File& bundle, CheckLog& log)
 {
     juce::String error;
