@@ -192,12 +192,14 @@ class Lv2Host : public ::testing::Test
 };
 
 // A JACK server on its dummy driver under a name of this test's own; null when it does not come
-// up (the log then says why).
+// up (the log then says why). Its clients get 20 s per cycle before they are thrown out, so a
+// host starved of the processor by other tests keeps running.
 inline std::unique_ptr<Spawned> startJackServer(const std::string& server, const juce::File& log)
 {
-    auto jack = std::make_unique<Spawned>(std::vector<std::string>{"jackd", "--no-realtime", "-n", server,
-                                                                   "-d", "dummy", "-r", "48000", "-p", "256"},
-                                          std::vector<std::string>{}, log.getFullPathName().toStdString());
+    auto jack =
+        std::make_unique<Spawned>(std::vector<std::string>{"jackd", "--no-realtime", "-t", "20000", "-n",
+                                                           server, "-d", "dummy", "-r", "48000", "-p", "256"},
+                                  std::vector<std::string>{}, log.getFullPathName().toStdString());
     const juce::StringArray lsp{"/usr/bin/env", "JACK_DEFAULT_SERVER=" + server, "JACK_NO_START_SERVER=1",
                                 "jack_lsp"};
     for (int i = 0; i < 100 && jack->running(); ++i)

@@ -144,6 +144,11 @@ int main(int argc, char** argv)
     for (int i = 1; i <= 20; ++i)
         moveTo(pressX + 12 + (targetX - pressX - 12) * i / 20, pressY + (targetY - pressY) * i / 20);
     pump(100);
+    // A busy machine may take a while to start the drag: hover over the target, as a user would,
+    // until the source has seen it (its first XdndPosition), and only then let go.
+    for (int i = 0; i < 1000 && source == 0; ++i)
+        moveTo(targetX + (i % 2 == 0 ? 1 : -1), targetY);
+    pump(100);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XFlush(display);
     pump(10000);
