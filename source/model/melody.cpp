@@ -8,13 +8,6 @@ namespace tavr
 {
 namespace
 {
-// Range tests treat the stored value as unsigned, so negative values fail too.
-bool within(int32_t value, uint32_t low, uint32_t high)
-{
-    const auto v = static_cast<uint32_t>(value);
-    return v >= low && v <= high;
-}
-
 // Degree offsets of each harmony mode's voices; "Octaves" is the one mode that adds semitones.
 constexpr int octavesMode = 1;
 const std::array<Voices, 8> harmonyOffsets{{
@@ -29,18 +22,26 @@ const std::array<Voices, 8> harmonyOffsets{{
 }};
 } // namespace
 
+int32_t& valueOf(Melody& m, Setting s)
+{
+    // In the order of the settings.
+    static constexpr int32_t Melody::*fields[settingCount] = {
+        &Melody::key,    &Melody::octave, &Melody::scale, &Melody::harmony, &Melody::progression,
+        &Melody::length, &Melody::style,  &Melody::range, &Melody::density, &Melody::accents,
+        &Melody::slides, &Melody::gate,   &Melody::swing, &Melody::tempo};
+    return m.*fields[static_cast<size_t>(s)];
+}
+
+int32_t valueOf(const Melody& m, Setting s)
+{
+    return valueOf(const_cast<Melody&>(m), s);
+}
+
 bool isValid(const Melody& m)
 {
-    if (!within(m.key, 0, 11) || !within(m.octave, 0, 2) || !within(m.scale, 0, 11) ||
-        !within(m.harmony, 0, 7) || !within(m.progression, 0, 4))
-        return false;
-    if (m.length != 16 && m.length != 32 && m.length != 64)
-        return false;
-    if (!within(m.style, 0, 3) || !within(m.range, 1, 3))
-        return false;
-    if (!within(m.density, 10, 100) || !within(m.accents, 0, 100) || !within(m.slides, 0, 100) ||
-        !within(m.gate, 10, 95) || !within(m.swing, 0, 60) || !within(m.tempo, 40, 240))
-        return false;
+    for (const auto& setting : settingTable)
+        if (!accepts(setting.id, valueOf(m, setting.id)))
+            return false;
     if (m.seed == 0)
         return false;
     const auto top = static_cast<uint32_t>(degreeCount(m));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/settings.h"
+
 #include <array>
 #include <cstdint>
 #include <type_traits>
@@ -27,23 +29,24 @@ struct Step
 
 constexpr int maxSteps = 64;
 
-// The whole phrase as one plain value: copied by value across owners and threads.
+// The whole phrase as one plain value: copied by value across owners and threads. A fresh
+// melody holds every setting's default.
 struct Melody
 {
-    int32_t key = 0;
-    int32_t octave = 1;
-    int32_t scale = 0;
-    int32_t harmony = 0;
-    int32_t progression = 0;
-    int32_t length = 32;
-    int32_t style = 0;
-    int32_t range = 2;
-    int32_t density = 85;
-    int32_t accents = 35;
-    int32_t slides = 25;
-    int32_t gate = 65;
-    int32_t swing = 0;
-    int32_t tempo = 145;
+    int32_t key = info(Setting::key).defaultValue;
+    int32_t octave = info(Setting::octave).defaultValue;
+    int32_t scale = info(Setting::scale).defaultValue;
+    int32_t harmony = info(Setting::harmony).defaultValue;
+    int32_t progression = info(Setting::progression).defaultValue;
+    int32_t length = info(Setting::length).defaultValue;
+    int32_t style = info(Setting::style).defaultValue;
+    int32_t range = info(Setting::range).defaultValue;
+    int32_t density = info(Setting::density).defaultValue;
+    int32_t accents = info(Setting::accents).defaultValue;
+    int32_t slides = info(Setting::slides).defaultValue;
+    int32_t gate = info(Setting::gate).defaultValue;
+    int32_t swing = info(Setting::swing).defaultValue;
+    int32_t tempo = info(Setting::tempo).defaultValue;
     uint32_t seed = 1;
     std::array<Step, maxSteps> steps{};
 
@@ -83,6 +86,10 @@ struct Voices
     std::array<int, 4> pitches{};
     int count = 0;
 };
+
+// The melody's value of a setting.
+int32_t& valueOf(Melody& m, Setting s);
+int32_t valueOf(const Melody& m, Setting s);
 
 bool isValid(const Melody& m);
 

@@ -9,29 +9,6 @@ const juce::Identifier stepType{"STEP"};
 const juce::Identifier versionId{"version"};
 const juce::Identifier seedId{"seed"};
 
-struct IntField
-{
-    const char* name;
-    int32_t Melody::*field;
-};
-
-const IntField intFields[] = {
-    {"key", &Melody::key},
-    {"octave", &Melody::octave},
-    {"scale", &Melody::scale},
-    {"harmony", &Melody::harmony},
-    {"progression", &Melody::progression},
-    {"length", &Melody::length},
-    {"style", &Melody::style},
-    {"range", &Melody::range},
-    {"density", &Melody::density},
-    {"accents", &Melody::accents},
-    {"slides", &Melody::slides},
-    {"gate", &Melody::gate},
-    {"swing", &Melody::swing},
-    {"tempo", &Melody::tempo},
-};
-
 struct FlagField
 {
     const char* name;
@@ -83,8 +60,8 @@ juce::ValueTree melodyTree(const Melody& melody)
     juce::ValueTree tree(melodyType);
     tree.setProperty(versionId, 1, nullptr);
     tree.setProperty(seedId, static_cast<juce::int64>(melody.seed), nullptr);
-    for (const auto& f : intFields)
-        tree.setProperty(f.name, melody.*(f.field), nullptr);
+    for (const auto& setting : settingTable)
+        tree.setProperty(setting.name, valueOf(melody, setting.id), nullptr);
     for (const auto& step : melody.steps)
     {
         juce::ValueTree child(stepType);
@@ -98,14 +75,15 @@ juce::ValueTree melodyTree(const Melody& melody)
 
 bool readMelody(const juce::ValueTree& tree, Melody& melody)
 {
-    if (!tree.hasType(melodyType) || tree.getNumChildren() != maxSteps || tree.getNumProperties() != 16)
+    if (!tree.hasType(melodyType) || tree.getNumChildren() != maxSteps ||
+        tree.getNumProperties() != settingCount + 2)
         return false;
     if (static_cast<int>(tree[versionId]) != 1)
         return false;
 
     Melody scratch;
-    for (const auto& f : intFields)
-        if (!readInt32(tree, f.name, scratch.*(f.field)))
+    for (const auto& setting : settingTable)
+        if (!readInt32(tree, setting.name, valueOf(scratch, setting.id)))
             return false;
 
     juce::int64 seed = 0;

@@ -244,3 +244,30 @@ TEST_F(StepLayout, SameGateWithoutSlideForRepeatedPitch)
     EXPECT_DOUBLE_EQ(tavr::stepNotes(m, 1).notes[0].start, 0.4);
     EXPECT_DOUBLE_EQ(tavr::stepNotes(m, 1).notes[0].end, 0.5); // next onset cuts gate end 0.6375
 }
+
+TEST(Settings, EachSettingIsDescribedOnceAndConsistently)
+{
+    const tavr::Melody fresh;
+    int labelled = 0;
+    for (const auto& s : tavr::settingTable)
+    {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(tavr::valueOf(fresh, s.id), s.defaultValue);
+        EXPECT_TRUE(tavr::accepts(s.id, s.defaultValue));
+        EXPECT_EQ(tavr::valueAt(s.id, 0), s.low);
+        EXPECT_EQ(tavr::valueAt(s.id, tavr::valueCount(s.id) - 1), s.high);
+        for (int k = 0; k < tavr::valueCount(s.id); ++k)
+            EXPECT_EQ(tavr::indexOf(s.id, tavr::valueAt(s.id, k)), k);
+        EXPECT_FALSE(tavr::accepts(s.id, s.low - 1));
+        EXPECT_FALSE(tavr::accepts(s.id, s.high + 1));
+        const auto names = tavr::labels(s.id);
+        if (names.count > 0)
+        {
+            ++labelled;
+            EXPECT_EQ(names.count, tavr::valueCount(s.id));
+        }
+    }
+    EXPECT_EQ(labelled, 8); // the eight boxes of the window; the other six are numbers
+    EXPECT_FALSE(tavr::accepts(tavr::Setting::length, 48));
+    EXPECT_STREQ(tavr::labels(tavr::Setting::scale).names[9], "Phrygian dominant");
+}

@@ -1,0 +1,62 @@
+#include "model/settings.h"
+
+#include "model/tables.h"
+
+namespace tavr
+{
+namespace
+{
+const char* const keyNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+const char* const octaveNames[] = {"Low / C2", "Mid / C3", "High / C4"};
+const char* const lengthNames[] = {"1 bar / 16 steps", "2 bars / 32 steps", "4 bars / 64 steps"};
+const char* const rangeNames[] = {"1 octave", "2 octaves", "3 octaves"};
+
+template <size_t n> SettingLabels of(const char* const (&names)[n])
+{
+    return {names, static_cast<int>(n)};
+}
+
+template <size_t n> SettingLabels of(const std::array<const char*, n>& names)
+{
+    return {names.data(), static_cast<int>(n)};
+}
+
+const std::array<const char*, 12>& scaleNames()
+{
+    static const auto names = []
+    {
+        std::array<const char*, 12> out{};
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = melodyScales[i].name;
+        return out;
+    }();
+    return names;
+}
+} // namespace
+
+SettingLabels labels(Setting s)
+{
+    switch (s)
+    {
+    case Setting::key:
+        return of(keyNames);
+    case Setting::octave:
+        return of(octaveNames);
+    case Setting::scale:
+        return of(scaleNames());
+    case Setting::harmony:
+        return of(harmonyNames);
+    case Setting::progression:
+        return of(progressionNames);
+    case Setting::length:
+        return of(lengthNames);
+    case Setting::style:
+        return of(styleNames);
+    case Setting::range:
+        return of(rangeNames);
+    default:
+        return {};
+    }
+}
+
+} // namespace tavr
