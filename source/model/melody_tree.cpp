@@ -75,6 +75,7 @@ juce::ValueTree melodyTree(const Melody& melody)
 
 bool readMelody(const juce::ValueTree& tree, Melody& melody)
 {
+    // Every setting, the version and the seed.
     if (!tree.hasType(melodyType) || tree.getNumChildren() != maxSteps ||
         tree.getNumProperties() != settingCount + 2)
         return false;
