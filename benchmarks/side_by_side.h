@@ -7,7 +7,7 @@
 // table shows medians and the median of the per-repetition ratios VELTO / null.
 // Used in-process by velto_processor_benchmark and through the VST3 wrapper by velto-vst3-host.
 
-#include "engine/initial_melody.h"
+#include "model/initial_melody.h"
 #include "model/compose.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -54,7 +54,7 @@ inline const char* sceneName(Scene s)
 // 64 steps of diatonic sevenths (four notes a step), every step sounding, slid and accented.
 inline tavr::Melody worstCaseMelody()
 {
-    tavr::Melody m = velto::initialMelody();
+    tavr::Melody m = tavr::initialMelody();
     m.length = 64;
     m.harmony = 5;
     m.slides = 100;

@@ -3,16 +3,28 @@
 namespace velto
 {
 
-void recordCheckpoint(std::vector<tavr::Melody>& undo, std::vector<tavr::Melody>& redo,
-                      const tavr::Melody& working)
+void EditHistory::checkpoint(const tavr::Melody& before)
 {
-    undo.push_back(working);
-    if (undo.size() > maxUndo)
-        undo.erase(undo.begin());
-    redo.clear();
+    undoStack.push_back(before);
+    if (undoStack.size() > maxUndo)
+        undoStack.erase(undoStack.begin());
+    redoStack.clear();
 }
 
-bool stepHistory(std::vector<tavr::Melody>& source, std::vector<tavr::Melody>& target, tavr::Melody& working)
+void EditHistory::replaced(const tavr::Melody& before)
+{
+    undoStack.push_back(before);
+    redoStack.clear();
+}
+
+void EditHistory::clear()
+{
+    undoStack.clear();
+    redoStack.clear();
+}
+
+bool EditHistory::step(std::vector<tavr::Melody>& source, std::vector<tavr::Melody>& target,
+                       tavr::Melody& working)
 {
     if (source.empty())
         return false;

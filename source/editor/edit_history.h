@@ -8,15 +8,33 @@
 namespace velto
 {
 
-constexpr size_t maxUndo = 100;
+// The undo and redo stacks of whole melodies.
+class EditHistory
+{
+  public:
+    static constexpr size_t maxUndo = 100;
 
-// Records the melody before a change: appended to undo (oldest dropped past maxUndo), redo
-// emptied.
-void recordCheckpoint(std::vector<tavr::Melody>& undo, std::vector<tavr::Melody>& redo,
-                      const tavr::Melody& working);
+    // Records the melody before a change: onto undo (the oldest dropped past maxUndo), redo
+    // emptied.
+    void checkpoint(const tavr::Melody& before);
+    // Records the melody that a loaded phrase replaces: onto undo without the limit, redo emptied.
+    void replaced(const tavr::Melody& before);
+    // One step back or forward: working goes onto the other stack and the newest entry becomes
+    // working. False, and nothing changes, when there is no step.
+    bool undo(tavr::Melody& working) { return step(undoStack, redoStack, working); }
+    bool redo(tavr::Melody& working) { return step(redoStack, undoStack, working); }
+    void clear();
 
-// One undo or redo step: working goes onto target and the newest entry of source becomes working.
-// Returns false, and changes nothing, when source is empty.
-bool stepHistory(std::vector<tavr::Melody>& source, std::vector<tavr::Melody>& target, tavr::Melody& working);
+    size_t undoCount() const { return undoStack.size(); }
+    size_t redoCount() const { return redoStack.size(); }
+    // The entry the next undo brings back.
+    const tavr::Melody& lastUndo() const { return undoStack.back(); }
+
+  private:
+    static bool step(std::vector<tavr::Melody>& source, std::vector<tavr::Melody>& target,
+                     tavr::Melody& working);
+
+    std::vector<tavr::Melody> undoStack, redoStack;
+};
 
 } // namespace velto

@@ -38,7 +38,7 @@ HostInfo readHostInfo(juce::AudioPlayHead* playHead)
     return checkHostPosition(playHead->getPosition());
 }
 
-Clock chooseClock(TransportMemory& memory, const HostInfo& host, bool follow, int32_t request,
+Clock chooseClock(TransportMemory& memory, const HostInfo& host, bool follow, TransportRequest request,
                   double internalPosition, double melodyTempo)
 {
     Clock clock;
@@ -59,12 +59,12 @@ Clock chooseClock(TransportMemory& memory, const HostInfo& host, bool follow, in
         memory.localPlay = false;
     }
 
-    if (request != requestNone)
+    if (request != TransportRequest::none)
     {
         clock.resetSequencer = true;
-        memory.localActive = request != requestFollowHost;
-        memory.localPlay = request == requestPlay;
-        clock.restartLocalClock = request == requestPlay;
+        memory.localActive = request != TransportRequest::followHost;
+        memory.localPlay = request == TransportRequest::play;
+        clock.restartLocalClock = request == TransportRequest::play;
     }
 
     memory.lastHostPlaying = hostPlaying;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/transport_requests.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
@@ -26,15 +28,6 @@ struct HostInfo
 // counts as no host at all.
 HostInfo readHostInfo(juce::AudioPlayHead* playHead);
 HostInfo checkHostPosition(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
-
-// Requests to the audio thread through the processor's transportRequest.
-enum TransportRequest : int32_t
-{
-    requestNone = 0,
-    requestPlay = 1,
-    requestStop = 2,
-    requestFollowHost = 3,
-};
 
 // The transport memory the audio thread keeps across blocks.
 struct TransportMemory
@@ -64,7 +57,7 @@ struct Clock
 
 // Decides the block's clock from the host, the "follow" setting, a taken request and the
 // transport memory, which it updates. internalPosition is the processor's own clock.
-Clock chooseClock(TransportMemory& memory, const HostInfo& host, bool follow, int32_t request,
+Clock chooseClock(TransportMemory& memory, const HostInfo& host, bool follow, TransportRequest request,
                   double internalPosition, double melodyTempo);
 
 // How much further than the sequencer's tolerance this block's reported position may lie from

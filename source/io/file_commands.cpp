@@ -11,20 +11,18 @@ const char* const fileFailedNotice = "File operation failed; phrase preserved.";
 const char* const midiExportFailedNotice = "MIDI export failed";
 const char* const dragUnavailableNotice = "Drag unavailable here. Use SAVE MIDI.";
 
-FileDialogSettings fileDialogSettings(int command)
+FileDialogSettings fileDialogSettings(FileAction action)
 {
-    // Save: save mode, files selectable, warn before overwriting. Open: open mode, files selectable.
-    switch (command)
+    switch (action)
     {
-    case saveMidiCommand:
-        return {"Save MIDI", "*.mid", 2 | 4 | 128};
-    case savePhraseCommand:
-        return {"Save VELTO phrase", "*.velto", 2 | 4 | 128};
-    case openPhraseCommand:
-        return {"Open VELTO phrase", "*.velto", 1 | 4};
-    default:
-        return {nullptr, nullptr, 0};
+    case FileAction::saveMidi:
+        return {"Save MIDI", "*.mid", true};
+    case FileAction::savePhrase:
+        return {"Save VELTO phrase", "*.velto", true};
+    case FileAction::openPhrase:
+        break;
     }
+    return {"Open VELTO phrase", "*.velto", false};
 }
 
 bool saveMidiAs(const Melody& working, double beatsPerMinute, const juce::File& chosen)

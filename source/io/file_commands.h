@@ -9,23 +9,23 @@
 namespace tavr
 {
 
-// The editor's file commands, numbered as their buttons call them.
-enum FileCommand
+// The window's file commands.
+enum class FileAction
 {
-    saveMidiCommand = 0,
-    savePhraseCommand = 1,
-    openPhraseCommand = 2,
+    saveMidi,
+    savePhrase,
+    openPhrase,
 };
 
 struct FileDialogSettings
 {
     const char* title;
     const char* pattern;
-    int flags; // juce::FileBrowserComponent flags
+    bool saves; // a save dialog, else an open dialog
 };
 
-// Title, pattern and mode of the dialog of a command; null title for an unknown number.
-FileDialogSettings fileDialogSettings(int command);
+// Title, pattern and mode of the dialog of a command.
+FileDialogSettings fileDialogSettings(FileAction action);
 
 extern const char* const fileSucceededNotice; // "Saved / loaded successfully"
 extern const char* const fileFailedNotice;    // "File operation failed; phrase preserved."

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
+#include <optional>
 
 namespace tavr
 {
@@ -46,20 +47,31 @@ bool parseNumber(const juce::String& text, double& out)
     return true;
 }
 
-// Judges the XML text exactly as the framework's unpacking will see it, before it is parsed.
-bool packedTextIsSafe(const void* data, int sizeInBytes)
+// The framework's XML-in-binary layout, which hosts keep in their projects: a magic number, the
+// text's length in bytes (both 32-bit little-endian), the XML text on one line and a zero.
+constexpr uint32_t packedXmlMagic = 0x21324356;
+
+// The packed XML text, or nothing when the blob holds none.
+std::optional<juce::String> packedText(const void* data, int sizeInBytes)
 {
-    if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt(data) != 0x21324356)
-        return true; // the framework refuses it by itself
+    if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt(data) != packedXmlMagic)
+        return std::nullopt;
     const auto length = static_cast<int>(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4)));
     if (length <= 0)
-        return true;
+        return std::nullopt;
     const char* const text = static_cast<const char*>(data) + 8;
     const int textBytes = juce::jmin(sizeInBytes - 8, length);
-    return isWellFormedUtf8(text, static_cast<size_t>(textBytes)) &&
-           isSafeXmlText(juce::String::fromUTF8(text, textBytes));
+    // Judged before the parser sees it: the framework's strings trust their bytes.
+    if (!isWellFormedUtf8(text, static_cast<size_t>(textBytes)))
+        return juce::String();
+    return juce::String::fromUTF8(text, textBytes);
 }
 
+std::unique_ptr<juce::XmlElement> unpackXml(const void* data, int sizeInBytes)
+{
+    const auto text = packedText(data, sizeInBytes);
+    return text.has_value() ? parseXmlText(*text) : nullptr;
+}
 bool readParameterValue(const juce::ValueTree& child, const StateParameter& parameter)
 {
     if (!child.hasType(paramType) || child.getNumProperties() != 2 || child.getNumChildren() != 0)
@@ -88,17 +100,26 @@ juce::ValueTree stateTree(const juce::ValueTree& parameterState, int editorWidth
 
 void packState(const juce::ValueTree& state, juce::MemoryBlock& destination)
 {
-    if (const std::unique_ptr<juce::XmlElement> xml = state.createXml())
-        juce::AudioProcessor::copyXmlToBinary(*xml, destination);
+    const std::unique_ptr<juce::XmlElement> xml = state.createXml();
+    if (xml == nullptr)
+        return;
+    juce::MemoryOutputStream out(destination, false);
+    out.writeInt(static_cast<int>(packedXmlMagic));
+    out.writeInt(0);
+    xml->writeTo(out, juce::XmlElement::TextFormat().singleLine());
+    out.writeByte(0);
+    out.flush();
+    const auto length = static_cast<uint32_t>(destination.getSize() - 9);
+    auto* header = static_cast<uint8_t*>(destination.getData());
+    for (int i = 0; i < 4; ++i)
+        header[4 + i] = static_cast<uint8_t>(length >> (8 * i));
 }
 
 bool readState(const void* data, int sizeInBytes, const StateParameters& parameters, RestoredState& out)
 {
     if (data == nullptr || sizeInBytes < 1 || sizeInBytes > maxStateBytes)
         return false;
-    if (!packedTextIsSafe(data, sizeInBytes))
-        return false;
-    const std::unique_ptr<juce::XmlElement> xml = juce::AudioProcessor::getXmlFromBinary(data, sizeInBytes);
+    const std::unique_ptr<juce::XmlElement> xml = unpackXml(data, sizeInBytes);
     if (xml == nullptr)
         return false;
     const juce::ValueTree tree = juce::ValueTree::fromXml(*xml);

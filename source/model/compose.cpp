@@ -38,9 +38,9 @@ void composeSteps(Melody& melody, uint32_t state, bool variation)
         const bool beat = i % 4 == 0;
 
         int d = root;
-        switch (melody.style)
+        switch (static_cast<Contour>(melody.style))
         {
-        case 0: // Arpeggio
+        case Contour::arpeggio:
         {
             const uint32_t r1 = draw();
             if (!beat)
@@ -51,21 +51,21 @@ void composeSteps(Melody& melody, uint32_t state, bool variation)
             }
             break;
         }
-        case 1: // Flow / Goa
+        case Contour::flow:
         {
             const uint32_t r1 = draw();
             if (!beat)
                 d = std::clamp(walk + static_cast<int>(r1 % 5) - 2, 0, top);
             break;
         }
-        case 2: // Psy scatter
+        case Contour::scatter:
         {
             const uint32_t r1 = draw();
             if (!beat)
                 d = static_cast<int>(r1 % static_cast<uint32_t>(degrees));
             break;
         }
-        default: // Scale spiral: no draw
+        case Contour::spiral: // no draw
             d = beat ? root + count * ((i / count) % range) : (root + (i % degrees)) % degrees;
             break;
         }

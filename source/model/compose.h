@@ -8,6 +8,15 @@
 namespace tavr
 {
 
+// The melody contours, as the melody's style stores them.
+enum class Contour
+{
+    arpeggio,
+    flow,    // "Flow / Goa": a walk from beat to beat
+    scatter, // "Psy scatter"
+    spiral,  // "Scale spiral"
+};
+
 // Marsaglia's xorshift (13, 17, 5): advances the state and returns it.
 uint32_t nextRandom(uint32_t& state);
 

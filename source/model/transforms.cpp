@@ -15,11 +15,8 @@ Step movedFrom(const Step& source)
 }
 } // namespace
 
-void transformSteps(Melody& melody, int mode)
+void transformSteps(Melody& melody, Transform transform)
 {
-    if (mode < 0 || mode > 3)
-        return;
-
     const auto before = melody.steps;
     const int length = melody.length;
     const int top = degreeCount(melody) - 1;
@@ -30,18 +27,18 @@ void transformSteps(Melody& melody, int mode)
         if (step.locked)
             continue;
 
-        switch (mode)
+        switch (transform)
         {
-        case 0:
+        case Transform::reverse:
             step = movedFrom(before[static_cast<size_t>(length - 1 - k)]);
             break;
-        case 1:
+        case Transform::rotate:
             step = movedFrom(before[static_cast<size_t>((k + length - 1) % length)]);
             break;
-        case 2:
+        case Transform::degreeUp:
             step.degree = std::min(step.degree + 1, top);
             break;
-        default:
+        case Transform::degreeDown:
             step.degree = std::max(step.degree - 1, 0);
             break;
         }

@@ -1,4 +1,4 @@
-#include "engine/processor.h"
+#include "plugin/velto_processor.h"
 
 // The one factory both wrappers call, once per plug-in instance; the wrapper owns the result.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

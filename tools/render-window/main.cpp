@@ -1,8 +1,7 @@
 // Renders the plug-in window at 100 % into a PNG file, for the documentation.
 //   velto-render-window <output.png>
 // Needs a display (xvfb-run -a on a headless machine).
-#include "editor/velto_editor.h"
-#include "engine/processor.h"
+#include "plugin/velto_processor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,9 +21,9 @@ int main(int argc, char** argv)
     bool written = false;
     {
         VeltoProcessor processor;
-        VeltoEditor editor(processor);
-        editor.setSize(1200, 1040);
-        const auto image = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
+        std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
+        editor->setSize(1200, 1040);
+        const auto image = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
 
         juce::MemoryOutputStream png;
         juce::PNGImageFormat format;

@@ -2,7 +2,7 @@
 
 #include "compose_options.h"
 
-#include "engine/initial_melody.h"
+#include "model/initial_melody.h"
 #include "io/midi_export.h"
 #include "io/phrase_file.h"
 #include "model/compose.h"
@@ -67,7 +67,7 @@ int run(const std::vector<std::string>& args)
         return 0;
     }
 
-    Melody base = velto::initialMelody(); // the phrase a fresh instrument opens with
+    Melody base = tavr::initialMelody(); // the phrase a fresh instrument opens with
     if (!request.inFile.empty())
     {
         const juce::File in =

@@ -1,6 +1,6 @@
 #include "host_checks.h"
 
-#include "engine/initial_melody.h"
+#include "model/initial_melody.h"
 #include "model/melody.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
@@ -306,7 +306,7 @@ void checkPlayback(juce::AudioPluginInstance& instance, CheckLog& log)
     instance.setPlayHead(nullptr);
 
     // What the phrase's own step layout says, on the host's beat grid.
-    const tavr::Melody melody = velto::initialMelody();
+    const tavr::Melody melody = tavr::initialMelody();
     const double phrase = melody.length * 0.25;
     std::vector<NoteEvent> expected;
     for (int cycle = 0; cycle < 2; ++cycle)

@@ -1,6 +1,6 @@
 #include "transport_checks.h"
 
-#include "engine/initial_melody.h"
+#include "model/initial_melody.h"
 #include "support/host_timeline.h"
 
 #include <string>
@@ -74,7 +74,7 @@ void rollAndCompare(const juce::File& bundle, const velto_test::HostTimeline& ti
     instance.releaseResources();
     instance.setPlayHead(nullptr);
 
-    const auto expected = timeline.expectedNoteOns(velto::initialMelody(), at);
+    const auto expected = timeline.expectedNoteOns(tavr::initialMelody(), at);
     const auto problems = velto_test::comparePlayed(played, expected, timeline.resolutionSamples());
     for (const auto& problem : problems)
         log.expect(false, what + ": " + juce::String(problem));

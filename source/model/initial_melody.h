@@ -2,11 +2,11 @@
 
 #include "model/melody.h"
 
-namespace velto
+namespace tavr
 {
 
 // The phrase a new instance starts with: a two-bar goa line in C Phrygian dominant, as the
 // generator composes it from seed 1 with these settings.
-tavr::Melody initialMelody();
+Melody initialMelody();
 
-} // namespace velto
+} // namespace tavr

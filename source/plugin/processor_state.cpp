@@ -1,10 +1,7 @@
-#include "engine/processor.h"
-
-#include "engine/transport.h"
+// The plug-in state and phrase files of the processor: thin members over the formats in io.
 #include "io/phrase_file.h"
 #include "io/plugin_state.h"
-
-// Plug-in state and phrase files: thin members over the formats in source/io.
+#include "plugin/velto_processor.h"
 
 namespace
 {
@@ -25,25 +22,19 @@ tavr::StateParameters stateParameters(const juce::AudioProcessorValueTreeState& 
 
 void VeltoProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    const juce::ValueTree parameterState = valueTreeState.copyState();
-    const int width = editorWidth.load();
-    const int height = editorHeight.load();
-    const tavr::Melody current = melody();
-    tavr::packState(tavr::stateTree(parameterState, width, height, current), destData);
+    tavr::packState(tavr::stateTree(state.copyState(), window.width(), window.height(), melody()), destData);
 }
 
 void VeltoProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
     tavr::RestoredState restored;
-    if (!tavr::readState(data, sizeInBytes, stateParameters(valueTreeState), restored))
+    if (!tavr::readState(data, sizeInBytes, stateParameters(state), restored))
         return;
-    valueTreeState.replaceState(restored.parameters);
+    state.replaceState(restored.parameters);
     setMelody(restored.melody); // the reader accepts only melodies that setMelody accepts
-    editorWidth.exchange(restored.editorWidth);
-    editorHeight.exchange(restored.editorHeight);
-    transportRequest.exchange(velto::requestFollowHost);
-    playing.exchange(false);
-    localOverride.exchange(false);
+    window.store(restored.editorWidth, restored.editorHeight);
+    // Playback follows the host again; the engine publishes that at its next block.
+    playback.requests().post(velto::TransportRequest::followHost);
 }
 
 bool VeltoProcessor::savePhrase(const juce::File& file)

@@ -1,14 +1,14 @@
-#include "engine/initial_melody.h"
+#include "model/initial_melody.h"
 
 #include <array>
 #include <cstddef>
 
-namespace velto
+namespace tavr
 {
 
-tavr::Melody initialMelody()
+Melody initialMelody()
 {
-    tavr::Melody m;
+    Melody m;
     m.key = 0;
     m.octave = 1;
     m.scale = 9;   // Phrygian dominant
@@ -42,4 +42,4 @@ tavr::Melody initialMelody()
     return m;
 }
 
-} // namespace velto
+} // namespace tavr

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "editor/editing_session.h"
+#include "editor/section_panel.h"
+#include "editor/setting_controls.h"
+
+#include <array>
+
+namespace velto
+{
+
+// "01  Compose a melody": STARTING POINT, GENERATE, VARIATION and the eight setting boxes.
+class ComposePanel : public SectionPanel
+{
+  public:
+    explicit ComposePanel(EditingSession& session);
+
+    void paint(juce::Graphics& g) override;
+    // Shows the melody's settings; writes into no control that is not already showing it.
+    void show(const tavr::Melody& m);
+
+    void generate();
+    void vary();
+    void applyStartingPoint();
+
+  private:
+    EditingSession& session;
+    std::array<juce::Label, settingBoxes.size()> captions;
+    std::array<juce::ComboBox, settingBoxes.size()> boxes;
+    juce::ComboBox startBox;
+    juce::TextButton generateButton{"GENERATE"};
+    juce::TextButton variationButton{"VARIATION"};
+    int shownStartingPoint = 1;
+};
+
+// Captions of the window's setting controls: 13-point plain text in the caption colour.
+void styleCaption(juce::Label& caption, const juce::String& text);
+
+} // namespace velto

@@ -1,0 +1,100 @@
+#include "editor/file_bar.h"
+
+#include "editor/compose_panel.h"
+#include "editor/palette.h"
+
+namespace velto
+{
+
+FileBar::FileBar(EditingSession& editing, const PlaybackStatus& status,
+                 std::function<void(const juce::String&)> showNotice)
+    : WindowPart({24, 866, 1152, 98}), session(editing), dialogs(editing, status, std::move(showNotice))
+{
+    place(seedCaption, {40, 866, 52, 30});
+    styleCaption(seedCaption, "SEED");
+    place(seedEditor, {96, 866, 108, 30});
+    seedEditor.setComponentID("seed");
+    seedEditor.setName("Generation seed");
+    seedEditor.setTooltip("Reproducible generation number. Generate and Variation advance it.");
+    seedEditor.setFont(juce::Font(14.0f, juce::Font::plain));
+    seedEditor.setInputRestrictions(10, "0123456789");
+    seedEditor.onReturnKey = [this] { seedEntered(); };
+    seedEditor.onFocusLost = [this] { seedEntered(); };
+
+    struct Command
+    {
+        juce::TextButton& button;
+        const char* id;
+        juce::Rectangle<int> bounds;
+        std::function<void()> run;
+    };
+    const Command commands[] = {
+        {reverseButton, "reverse", {232, 866, 118, 30}, [this] { transform(tavr::Transform::reverse); }},
+        {rotateButton, "rotate", {362, 866, 110, 30}, [this] { transform(tavr::Transform::rotate); }},
+        {degreeUpButton, "degreeUp", {484, 866, 132, 30}, [this] { transform(tavr::Transform::degreeUp); }},
+        {degreeDownButton,
+         "degreeDown",
+         {628, 866, 132, 30},
+         [this] { transform(tavr::Transform::degreeDown); }},
+        {openPhraseButton,
+         "openPhrase",
+         {40, 920, 144, 44},
+         [this] { dialogs.open(tavr::FileAction::openPhrase); }},
+        {savePhraseButton,
+         "savePhrase",
+         {196, 920, 144, 44},
+         [this] { dialogs.open(tavr::FileAction::savePhrase); }},
+        {saveMidiButton,
+         "saveMidi",
+         {632, 920, 148, 44},
+         [this] { dialogs.open(tavr::FileAction::saveMidi); }},
+    };
+    for (const auto& c : commands)
+    {
+        place(c.button, c.bounds);
+        c.button.setComponentID(c.id);
+        c.button.setName(c.button.getButtonText());
+        c.button.setWantsKeyboardFocus(true);
+        c.button.onClick = c.run;
+    }
+
+    place(dragButton, {792, 920, 164, 44});
+    dragButton.setComponentID("dragMidi");
+    dragButton.setTooltip("Drag this melody as a MIDI file onto a DAW instrument track. SAVE MIDI is the "
+                          "fallback.");
+    dragButton.setColour(juce::TextButton::buttonColourId, juce::Colour{0xff285c61});
+    dragButton.onDragOut = [this] { dialogs.dragOut(dragButton); };
+}
+
+void FileBar::paint(juce::Graphics& g)
+{
+    g.setFont(juce::Font(13.0f, juce::Font::bold));
+    text(g, "Locked notes stay in place", captionColour, 13.0f, {788, 868, 368, 26},
+         juce::Justification::centredRight);
+    g.setFont(juce::Font(15.0f, juce::Font::bold));
+    text(g, "04  Save & export", ink, 15.0f, {40, 896, 280, 22}, juce::Justification::centredLeft);
+    text(g, "Drag MIDI to your instrument track", captionColour, 13.0f, {630, 896, 326, 22},
+         juce::Justification::centredRight);
+}
+
+void FileBar::show(const tavr::Melody& m)
+{
+    seedEditor.setText(juce::String(m.seed), false);
+}
+
+void FileBar::transform(tavr::Transform t)
+{
+    session.apply([t](tavr::Melody& m) { tavr::transformSteps(m, t); });
+}
+
+void FileBar::seedEntered()
+{
+    const auto seed = seedEditor.getText().getLargeIntValue();
+    // Anything but 1..4294967295 puts the current seed back into the field.
+    if (seed < 1 || seed > 4294967295LL ||
+        !session.apply([seed](tavr::Melody& m) { m.seed = static_cast<uint32_t>(seed); },
+                       EditingSession::Record::ifChanged))
+        show(session.melody());
+}
+
+} // namespace velto

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "editor/drag_button.h"
+#include "editor/editing_session.h"
+#include "editor/file_dialogs.h"
+#include "editor/section_panel.h"
+#include "model/transforms.h"
+
+namespace velto
+{
+
+// Below the roll: the seed, the four transforms, and "04  Save & export" with the file
+// commands and DRAG MIDI.
+class FileBar : public WindowPart
+{
+  public:
+    FileBar(EditingSession& session, const PlaybackStatus& status,
+            std::function<void(const juce::String&)> showNotice);
+
+    void paint(juce::Graphics& g) override;
+    void show(const tavr::Melody& m);
+
+    void transform(tavr::Transform t);
+    FileDialogs& files() { return dialogs; }
+
+  private:
+    void seedEntered();
+
+    EditingSession& session;
+    juce::Label seedCaption;
+    juce::TextEditor seedEditor;
+    juce::TextButton reverseButton{"REVERSE"};
+    juce::TextButton rotateButton{"ROTATE"};
+    juce::TextButton degreeUpButton{"+ DEGREE"};
+    juce::TextButton degreeDownButton{"- DEGREE"};
+    juce::TextButton openPhraseButton{"OPEN PHRASE"};
+    juce::TextButton savePhraseButton{"SAVE PHRASE"};
+    juce::TextButton saveMidiButton{"SAVE MIDI"};
+    VeltoDragButton dragButton{"DRAG MIDI"};
+    FileDialogs dialogs; // after the buttons: a dialog still open goes first
+};
+
+} // namespace velto

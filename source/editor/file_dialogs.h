@@ -1,0 +1,40 @@
+#pragma once
+
+#include "editor/drag_button.h"
+#include "editor/editing_session.h"
+#include "engine/playback_status.h"
+#include "io/file_commands.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace velto
+{
+
+// SAVE MIDI, SAVE PHRASE, OPEN PHRASE and DRAG MIDI: the dialogs, what their results do, and
+// the notices that report them. One dialog at a time: a new command replaces the open one.
+class FileDialogs
+{
+  public:
+    FileDialogs(EditingSession& session, const PlaybackStatus& status,
+                std::function<void(const juce::String&)> showNotice);
+
+    // Opens the command's dialog. Its result arrives later, unless this object has gone.
+    void open(tavr::FileAction action);
+    // What a chosen file does; the empty file is a cancel and does nothing.
+    void chosen(tavr::FileAction action, const juce::File& result);
+    // The drag-out, started from the DRAG MIDI button's mouse handling.
+    void dragOut(VeltoDragButton& source);
+
+    const juce::FileChooser* openDialog() const { return chooser.get(); }
+
+  private:
+    EditingSession& session;
+    const PlaybackStatus& status;
+    std::function<void(const juce::String&)> notice;
+    std::unique_ptr<juce::FileChooser> chooser;
+};
+
+} // namespace velto

@@ -1,0 +1,51 @@
+#include "editor/groove_panel.h"
+
+#include "editor/compose_panel.h"
+#include "editor/palette.h"
+
+namespace velto
+{
+
+GroovePanel::GroovePanel(EditingSession& editing)
+    : SectionPanel({24, 384, 1152, 104}, "02  Shape the groove"), session(editing)
+{
+    for (size_t k = 0; k < sliders.size(); ++k)
+    {
+        const auto& control = settingSliders[k];
+        const auto& setting = tavr::info(control.setting);
+        const int x = 40 + 187 * static_cast<int>(k);
+        place(captions[k], {x, 424, 176, 20});
+        styleCaption(captions[k], control.caption);
+        auto& slider = sliders[k];
+        place(slider, {x, 446, 176, 28});
+        slider.setComponentID(setting.name);
+        slider.setName(control.caption);
+        slider.setTooltip(control.tooltip);
+        slider.setSliderStyle(juce::Slider::LinearHorizontal);
+        slider.setTextBoxStyle(juce::Slider::TextBoxRight, false, 48, 26);
+        slider.setRange(setting.low, setting.high, 1.0);
+        slider.setColour(juce::Slider::thumbColourId, accent);
+        slider.onDragStart = [this] { session.beginGesture(); };
+        slider.onDragEnd = [this] { session.endGesture(); };
+        slider.onValueChange = [this, &slider, id = control.setting]
+        {
+            const auto value = static_cast<int32_t>(slider.getValue());
+            session.apply([id, value](tavr::Melody& m) { tavr::valueOf(m, id) = value; },
+                          EditingSession::Record::ifChanged);
+        };
+    }
+}
+
+void GroovePanel::show(const tavr::Melody& m)
+{
+    for (size_t k = 0; k < sliders.size(); ++k)
+        sliders[k].setValue(tavr::valueOf(m, settingSliders[k].setting), juce::dontSendNotification);
+}
+
+void GroovePanel::setManualTempoEnabled(bool enabled)
+{
+    sliders.back().setEnabled(enabled);
+    captions.back().setEnabled(enabled);
+}
+
+} // namespace velto

@@ -1,0 +1,205 @@
+#include "editor/phrase_roll.h"
+
+#include "editor/palette.h"
+#include "editor/roll_geometry.h"
+#include "model/tables.h"
+
+namespace velto
+{
+namespace
+{
+void text(juce::Graphics& g, const juce::String& s, juce::Colour c, float height, juce::Rectangle<int> r,
+          juce::Justification j)
+{
+    g.setColour(c);
+    g.setFont(height);
+    g.drawText(s, r, j, true);
+}
+
+// Pitch rows with their note names: these depend only on the key, register, scale and range.
+void paintRows(juce::Graphics& g, const tavr::Melody& m)
+{
+    const int count = tavr::melodyScales[static_cast<size_t>(m.scale)].count;
+    const int degrees = tavr::degreeCount(m);
+    const float h = rowHeight(m);
+    const auto bottom = static_cast<float>(rollBottom);
+
+    for (int r = 0; r < degrees; ++r)
+    {
+        const float y = bottom - static_cast<float>(r + 1) * h;
+        g.setColour(r % count == 0 ? panel.brighter(0.15f) : panel);
+        g.fillRect(
+            juce::Rectangle<float>(static_cast<float>(rollLeft), y, static_cast<float>(rollWidth), h - 1.0f));
+        const auto name = juce::MidiMessage::getMidiNoteName(tavr::degreePitch(m, r), true, true, 4);
+        text(g, name, juce::Colour{0xff91a8b9}, juce::jmin(h - 1.0f, 12.0f),
+             {24, static_cast<int>(y), 46, static_cast<int>(h)}, juce::Justification::centredRight);
+    }
+}
+
+void paintColumnLabel(juce::Graphics& g, const tavr::Melody& m, int i)
+{
+    if (i % 4 != 0)
+        return;
+    const bool bar = i % 16 == 0;
+    text(g, bar ? "BAR " + juce::String(i / 16 + 1) : juce::String((i / 4) % 4 + 1), ink, 12.0f,
+         {static_cast<int>(columnX(m, i)), 545, bar ? 66 : 30, 16}, juce::Justification::centredLeft);
+}
+
+// One step's column line, selection, note block, lock outline and slide line.
+void paintStep(juce::Graphics& g, const tavr::Melody& m, int i, int selectedStep)
+{
+    const auto& step = m.steps[static_cast<size_t>(i)];
+    const float w = columnWidth(m);
+    const float h = rowHeight(m);
+    const float x = columnX(m, i);
+    const auto bottom = static_cast<float>(rollBottom);
+    const auto top = static_cast<float>(rollTop);
+    const float noteTop = bottom - static_cast<float>(step.degree + 1) * h;
+
+    g.setColour(i % 16 == 0 ? juce::Colour{0xff658092} : i % 4 == 0 ? juce::Colour{0xff344d60} : bg);
+    g.drawVerticalLine(static_cast<int>(x), top, bottom);
+
+    if (i == selectedStep)
+    {
+        g.setColour(accent.withAlpha(0.08f));
+        g.fillRect(juce::Rectangle<float>(x, top, w, static_cast<float>(rollHeight)));
+    }
+
+    const auto block = noteBlock(m, i);
+    if (step.rest)
+    {
+        g.setColour(juce::Colour{0xff486071});
+        g.drawRoundedRectangle(block, 2.0f, 1.0f);
+    }
+    else
+    {
+        g.setColour(step.accent ? juce::Colour{0xfff7c979} : accent);
+        g.fillRoundedRectangle(block, 2.0f);
+    }
+
+    if (step.locked)
+    {
+        g.setColour(juce::Colours::white);
+        g.drawRect(block, 1.0f);
+    }
+    if (step.slide)
+    {
+        g.setColour(juce::Colours::white);
+        g.drawLine(x + 3.0f, noteTop + h - 3.0f, x + w - 2.0f, noteTop + 2.0f, 1.0f);
+    }
+}
+
+void drawNote(tavr::Melody& m, int step, int y)
+{
+    auto& s = m.steps[static_cast<size_t>(step)];
+    s.rest = false;
+    s.degree = degreeAt(m, y);
+}
+} // namespace
+
+PhraseRoll::PhraseRoll(EditingSession& editing, StepSelection& selected)
+    : WindowPart({24, 545, rollLeft + rollWidth - 24, rollBottom - 545}), session(editing),
+      selection(selected)
+{
+    setInterceptsMouseClicks(true, false);
+}
+
+void PhraseRoll::paint(juce::Graphics& g)
+{
+    const tavr::Melody& m = session.melody();
+    // Drawn in design units, like the rest of the window.
+    g.addTransform(juce::AffineTransform::translation(static_cast<float>(-designArea().getX()),
+                                                      static_cast<float>(-designArea().getY())));
+    g.setFont(juce::Font(12.0f, juce::Font::bold));
+    paintRows(g, m);
+    for (int i = 0; i < m.length; ++i)
+    {
+        paintStep(g, m, i, selection.index());
+        paintColumnLabel(g, m, i);
+    }
+    const int playX = playLineX(m, position);
+    if (playX >= 0)
+    {
+        g.setColour(juce::Colour{0xffecf8ff});
+        g.drawVerticalLine(playX, static_cast<float>(rollTop), static_cast<float>(rollBottom));
+    }
+}
+
+void PhraseRoll::setPlayPosition(double beats)
+{
+    if (beats == position)
+        return;
+    position = beats;
+    repaint();
+}
+
+void PhraseRoll::mouseDown(const juce::MouseEvent& e)
+{
+    stroke = false;
+    edit(e, true);
+}
+
+void PhraseRoll::mouseDrag(const juce::MouseEvent& e)
+{
+    if (stroke)
+        edit(e, false);
+}
+
+void PhraseRoll::mouseUp(const juce::MouseEvent&)
+{
+    if (stroke)
+        session.endGesture();
+    stroke = false;
+}
+
+void PhraseRoll::edit(const juce::MouseEvent& e, bool press)
+{
+    const auto local = e.position + designArea().getPosition().toFloat();
+    const juce::Point<int> p{juce::roundToInt(local.x), juce::roundToInt(local.y)};
+    if (!insideRoll(p))
+        return;
+
+    // A stroke is one undo step, recorded when it begins.
+    if (press)
+    {
+        session.beginGesture();
+        stroke = true;
+    }
+    const tavr::Melody& m = session.melody();
+    const int step = stepAt(m, p.x);
+    selection.select(step, m.length);
+    const bool locked = m.steps[static_cast<size_t>(step)].locked;
+    const auto& mods = e.mods;
+
+    if (press)
+    {
+        // The first matching rule wins; a locked step only ever answers to Alt.
+        session.apply(
+            [&](tavr::Melody& next)
+            {
+                auto& s = next.steps[static_cast<size_t>(step)];
+                if (mods.isAltDown())
+                    s.locked = !s.locked;
+                else if (locked)
+                    return;
+                else if (mods.isShiftDown())
+                    s.rest = !s.rest;
+                else if (mods.isRightButtonDown())
+                    s.accent = !s.accent;
+                else if (mods.isCtrlDown())
+                    s.slide = !s.slide;
+                else
+                    drawNote(next, step, p.y);
+            });
+    }
+    else if (!locked && !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown() &&
+             !mods.isRightButtonDown())
+    {
+        // A drag over notes already as drawn hands nothing over, so playback goes on untouched.
+        session.apply([&](tavr::Melody& next) { drawNote(next, step, p.y); },
+                      EditingSession::Record::ifChanged);
+    }
+    repaint();
+}
+
+} // namespace velto

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "editor/editing_session.h"
+#include "editor/section_panel.h"
+#include "editor/step_selection.h"
+
+namespace velto
+{
+
+// The phrase roll: one column per live step, one row per degree, the note names, the bar and
+// beat numbers, the selected step and the play position; it takes the note-drawing gestures.
+// The rectangle where notes are edited is roll_geometry's; the part also holds the note names
+// to its left and the bar and beat numbers above it.
+class PhraseRoll : public WindowPart
+{
+  public:
+    PhraseRoll(EditingSession& session, StepSelection& selection);
+
+    void paint(juce::Graphics& g) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+
+    // The play position in beats within the phrase, negative when not playing.
+    void setPlayPosition(double beats);
+    double playPosition() const { return position; }
+
+  private:
+    void edit(const juce::MouseEvent& e, bool press);
+
+    EditingSession& session;
+    StepSelection& selection;
+    double position = -1.0;
+    bool stroke = false; // a press in the roll is being dragged
+};
+
+} // namespace velto

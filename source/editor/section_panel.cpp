@@ -1,0 +1,45 @@
+#include "editor/section_panel.h"
+
+#include "editor/palette.h"
+
+namespace velto
+{
+
+WindowPart::WindowPart(juce::Rectangle<int> designArea) : area(designArea)
+{
+    setInterceptsMouseClicks(false, true);
+}
+
+void WindowPart::place(juce::Component& child, juce::Rectangle<int> designBounds)
+{
+    addAndMakeVisible(child);
+    child.setBounds(local(designBounds));
+}
+
+void WindowPart::text(juce::Graphics& g, const juce::String& s, juce::Colour colour, float height,
+                      juce::Rectangle<int> design, juce::Justification justification) const
+{
+    g.setColour(colour);
+    g.setFont(height);
+    g.drawText(s, local(design), justification, true);
+}
+
+SectionPanel::SectionPanel(juce::Rectangle<int> designArea, const char* panelHeading)
+    : WindowPart(designArea), heading(panelHeading)
+{
+}
+
+void SectionPanel::paint(juce::Graphics& g)
+{
+    const auto face = getLocalBounds().toFloat();
+    g.setColour(panel);
+    g.fillRoundedRectangle(face, 10.0f);
+    g.setColour(juce::Colour{0xff2d455b});
+    g.drawRoundedRectangle(face, 10.0f, 1.0f);
+    g.setFont(juce::Font(17.0f, juce::Font::bold));
+    if (heading != nullptr)
+        text(g, heading, ink, 17.0f, {40, designArea().getY() + 10, 460, 26},
+             juce::Justification::centredLeft);
+}
+
+} // namespace velto

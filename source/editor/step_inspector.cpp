@@ -1,0 +1,57 @@
+#include "editor/step_inspector.h"
+
+#include "editor/palette.h"
+
+namespace velto
+{
+
+StepInspector::StepInspector(EditingSession& editing, StepSelection& selected)
+    : WindowPart({40, 810, 1116, 28}), session(editing), selection(selected)
+{
+    place(stepLabel, {40, 810, 606, 28});
+    stepLabel.setComponentID("stepLine");
+    stepLabel.setColour(juce::Label::textColourId, ink);
+    stepLabel.setFont(juce::Font(14.0f, juce::Font::plain));
+
+    const std::array<const char*, 4> texts{"REST", "ACCENT", "SLIDE", "LOCK"};
+    const std::array<const char*, 4> ids{"stepRest", "stepAccent", "stepSlide", "stepLock"};
+    for (size_t k = 0; k < toggles.size(); ++k)
+    {
+        place(toggles[k], {704 + 112 * static_cast<int>(k), 810, 104, 28});
+        toggles[k].setButtonText(texts[k]);
+        toggles[k].setComponentID(ids[k]);
+        toggles[k].onClick = [this, k] { toggleStepFlag(static_cast<int>(k)); };
+    }
+}
+
+void StepInspector::show(const tavr::Melody& m)
+{
+    const auto n = juce::dontSendNotification;
+    const auto& step = m.steps[static_cast<size_t>(selection.index())];
+    toggles[0].setToggleState(step.rest, n);
+    toggles[1].setToggleState(step.accent, n);
+    toggles[2].setToggleState(step.slide, n);
+    toggles[3].setToggleState(step.locked, n);
+
+    const auto note = juce::MidiMessage::getMidiNoteName(tavr::degreePitch(m, step.degree), true, true, 4);
+    stepLabel.setText("STEP " + juce::String(selection.index() + 1) + "   /   " + note + "   /   " +
+                          juce::String(m.length / 16) + " bars",
+                      n);
+}
+
+void StepInspector::toggleStepFlag(int flag)
+{
+    if (flag < 0 || flag > 3)
+        return;
+    const bool on = toggles[static_cast<size_t>(flag)].getToggleState();
+    const int index = selection.index();
+    session.apply(
+        [flag, on, index](tavr::Melody& m)
+        {
+            auto& step = m.steps[static_cast<size_t>(index)];
+            bool* const flags[] = {&step.rest, &step.accent, &step.slide, &step.locked};
+            *flags[flag] = on;
+        });
+}
+
+} // namespace velto

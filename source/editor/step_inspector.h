@@ -1,0 +1,29 @@
+#pragma once
+
+#include "editor/editing_session.h"
+#include "editor/section_panel.h"
+#include "editor/step_selection.h"
+
+#include <array>
+
+namespace velto
+{
+
+// The selected step's line (number, note, phrase length) and its REST, ACCENT, SLIDE and LOCK
+// toggles, which also work on a locked step.
+class StepInspector : public WindowPart
+{
+  public:
+    StepInspector(EditingSession& session, StepSelection& selection);
+
+    void show(const tavr::Melody& m);
+    void toggleStepFlag(int flag);
+
+  private:
+    EditingSession& session;
+    StepSelection& selection;
+    juce::Label stepLabel;
+    std::array<juce::ToggleButton, 4> toggles;
+};
+
+} // namespace velto

@@ -1,0 +1,119 @@
+#include "editor/transport_bar.h"
+
+#include "editor/palette.h"
+
+namespace velto
+{
+namespace
+{
+juce::String volumeText(double value)
+{
+    return juce::String(juce::roundToInt(value * 200.0)) + "%";
+}
+
+double volumeValue(const juce::String& text)
+{
+    return text.getDoubleValue() / 200.0;
+}
+} // namespace
+
+TransportBar::TransportBar(juce::AudioProcessorValueTreeState& parameters, const PlaybackStatus& playback,
+                           TransportRequests& transport)
+    : SectionPanel({24, 80, 1152, 104}, nullptr), status(playback), requests(transport)
+{
+    place(playButton, {40, 100, 172, 60});
+    place(statusLabel, {232, 96, 526, 32});
+    place(noticeLabel, {232, 134, 526, 26});
+    place(followButton, {784, 92, 174, 30});
+    place(monitorButton, {968, 92, 192, 30});
+    place(soundBox, {784, 142, 174, 30});
+    place(volumeSlider, {968, 142, 192, 30});
+
+    playButton.setComponentID("transportPlay");
+    playButton.setName("Play or stop melody");
+    playButton.setWantsKeyboardFocus(true);
+    playButton.setTooltip("Play or stop VELTO. Audition at the DAW tempo even when its transport is stopped. "
+                          "Space also toggles playback.");
+    playButton.setColour(juce::TextButton::buttonColourId, accent);
+    playButton.setColour(juce::TextButton::textColourOffId, bg);
+    playButton.onClick = [this] { play(); };
+
+    statusLabel.setComponentID("status");
+    statusLabel.setColour(juce::Label::textColourId, ink);
+    statusLabel.setFont(juce::Font(21.0f, juce::Font::bold));
+    noticeLabel.setComponentID("notice");
+    noticeLabel.setColour(juce::Label::textColourId, infoColour);
+    noticeLabel.setFont(juce::Font(14.0f, juce::Font::plain));
+
+    followButton.setComponentID("follow");
+    followButton.setTooltip("Use DAW tempo and follow its playback. Local PLAY/STOP temporarily overrides "
+                            "transport until the next DAW start/stop.");
+    monitorButton.setComponentID("monitor");
+    monitorButton.setTooltip("Listen through VELTO's internal audition sound. Switching this off keeps MIDI "
+                             "output active.");
+
+    soundBox.setComponentID("tone");
+    soundBox.addItemList({"Soft lead", "Bright lead", "Pure sine"}, 1);
+    soundBox.setName("Audition sound");
+    soundBox.setTooltip("Audition sound only. MIDI export works with any destination synth.");
+
+    volumeSlider.setComponentID("level");
+    volumeSlider.setName("Audition volume");
+    volumeSlider.setTooltip("Internal audition volume only. Does not change MIDI velocities.");
+    volumeSlider.setSliderStyle(juce::Slider::LinearHorizontal);
+    volumeSlider.setTextBoxStyle(juce::Slider::TextBoxRight, false, 50, 26);
+    volumeSlider.setRange(0.0, 0.5);
+    volumeSlider.setColour(juce::Slider::thumbColourId, accent);
+
+    followAttachment = std::make_unique<ButtonAttachment>(parameters, "follow", followButton);
+    monitorAttachment = std::make_unique<ButtonAttachment>(parameters, "monitor", monitorButton);
+    toneAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(
+        parameters, "tone", soundBox);
+    levelAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
+        parameters, "level", volumeSlider);
+    // The attachment installs the parameter's own texts; the user sees percentages of the range.
+    volumeSlider.textFromValueFunction = volumeText;
+    volumeSlider.valueFromTextFunction = volumeValue;
+    volumeSlider.updateText();
+}
+
+TransportBar::~TransportBar() = default;
+
+void TransportBar::paint(juce::Graphics& g)
+{
+    SectionPanel::paint(g);
+    const auto left = juce::Justification::centredLeft;
+    text(g, "PREVIEW SOUND", captionColour, 12.0f, {788, 124, 174, 16}, left);
+    text(g, "VOLUME", captionColour, 12.0f, {972, 124, 180, 16}, left);
+}
+
+void TransportBar::show(int phraseLength)
+{
+    const bool playing = status.playing();
+    const bool dawSync = status.dawSync();
+    playButton.setButtonText(playing ? "STOP" : "PLAY");
+
+    juce::String headline = "Ready to play";
+    if (playing)
+        headline = (status.localOverride() || !dawSync) ? "Preview playing" : "Playing with your DAW";
+    statusLabel.setText(headline, juce::dontSendNotification);
+
+    if (clock() > noticeUntil)
+        noticeLabel.setText(juce::String(status.bpm(), 1) + " BPM  /  " +
+                                (dawSync ? "DAW tempo" : "Internal tempo") + "  /  " +
+                                juce::String(phraseLength / 16) + " bars",
+                            juce::dontSendNotification);
+}
+
+void TransportBar::showNotice(const juce::String& text)
+{
+    noticeLabel.setText(text, juce::dontSendNotification);
+    noticeUntil = clock() + 5000.0;
+}
+
+void TransportBar::play()
+{
+    requests.post(status.playing() ? TransportRequest::stop : TransportRequest::play);
+}
+
+} // namespace velto

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "editor/section_panel.h"
+#include "engine/playback_status.h"
+#include "engine/transport_requests.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+
+namespace velto
+{
+
+// The top panel: PLAY, the playback headline, the tempo line that notices take over for a
+// while, SYNC TO DAW, MONITOR SOUND, the preview sound and its volume.
+class TransportBar : public SectionPanel
+{
+  public:
+    TransportBar(juce::AudioProcessorValueTreeState& parameters, const PlaybackStatus& status,
+                 TransportRequests& requests);
+    ~TransportBar() override;
+
+    void paint(juce::Graphics& g) override;
+
+    // Twenty times a second: the button, the headline and, unless a notice holds it, the tempo
+    // line follow what playback published.
+    void show(int phraseLength);
+    // A short message in the tempo line, held for five seconds.
+    void showNotice(const juce::String& text);
+    // PLAY and Space: start local playback, or stop it while playing.
+    void play();
+
+    // Milliseconds for the notice hold: the framework's high-resolution counter unless replaced.
+    std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    double noticeHeldUntil() const { return noticeUntil; }
+
+  private:
+    const PlaybackStatus& status;
+    TransportRequests& requests;
+    double noticeUntil = 0.0;
+
+    juce::TextButton playButton{"PLAY"};
+    juce::Label statusLabel;
+    juce::Label noticeLabel;
+    juce::ToggleButton followButton{"SYNC TO DAW"};
+    juce::ToggleButton monitorButton{"MONITOR SOUND"};
+    juce::ComboBox soundBox;
+    juce::Slider volumeSlider;
+
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    std::unique_ptr<ButtonAttachment> followAttachment, monitorAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> toneAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> levelAttachment;
+};
+
+} // namespace velto

@@ -1,0 +1,144 @@
+#include "engine/playback_engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto
+{
+
+PlaybackEngine::PlaybackEngine(const tavr::Melody& initial, const ParameterValues& parameters)
+    : exchange(initial), params(parameters), playMelody(initial)
+{
+    sequencer.resetPending = true;
+}
+
+void PlaybackEngine::prepare(double newSampleRate)
+{
+    sequencer.resetPending = true;
+    playedVersion = 0;
+    sampleRate = newSampleRate;
+    internalPosition = 0.0;
+    transport = {};
+    transportRequests.clear();
+    published.isPlaying.store(false);
+    published.overriding.store(false);
+    voices.prepare(sampleRate);
+    keptPlayHead.reset();
+}
+
+void PlaybackEngine::release()
+{
+    transportRequests.post(TransportRequest::stop);
+    published.isPlaying.store(false);
+    sequencer.resetPending = true;
+}
+
+void PlaybackEngine::takeOverMelody()
+{
+    // One try: when another thread holds the lock, this block plays the previous melody.
+    if (exchange.takeChanged(playMelody, playedVersion))
+        sequencer.changePending = true;
+}
+
+Clock PlaybackEngine::decideClock(juce::AudioPlayHead* playHead, int numSamples, bool keepsHostPosition,
+                                  double& slack)
+{
+    if (keepsHostPosition)
+        playHead = keptPlayHead.forBlock(playHead, numSamples, sampleRate);
+    const HostInfo host = readHostInfo(playHead);
+    const bool follow = params.follow->load() > 0.5f;
+    const Clock clock =
+        chooseClock(transport, host, follow, transportRequests.take(), internalPosition, playMelody.tempo);
+    if (clock.resetSequencer)
+        sequencer.resetPending = true;
+    const double hostSlack = continuitySlack(transport, host, numSamples, sampleRate);
+    slack = clock.sync && !transport.localActive ? hostSlack : 0.0;
+    if (clock.restartLocalClock)
+        internalPosition = 0.0;
+    return clock;
+}
+
+void PlaybackEngine::publish(const Clock& clock)
+{
+    const double phraseBeats = playMelody.length * 0.25;
+    published.following.store(clock.sync);
+    published.tempo.store(clock.tempo);
+    published.isPlaying.store(clock.playing);
+    published.overriding.store(transport.localActive);
+    published.position.store(
+        clock.playing ? std::fmod(std::fmod(clock.position, phraseBeats) + phraseBeats, phraseBeats) : -1.0);
+}
+
+void PlaybackEngine::process(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                             juce::AudioPlayHead* playHead, bool keepsHostPosition)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    buffer.clear();
+    midi.clear();
+
+    takeOverMelody();
+    const int total = buffer.getNumSamples();
+    double slack = 0.0;
+    const Clock clock = decideClock(playHead, total, keepsHostPosition, slack);
+    publish(clock);
+
+    const double beatsPerSample = clock.tempo / (60.0 * sampleRate);
+    const double gain = params.monitor->load() > 0.5f ? static_cast<double>(params.level->load()) : 0.0;
+    const int tone = static_cast<int>(params.tone->load());
+
+    for (int chunkStart = 0; chunkStart < total; chunkStart += chunkSamples)
+    {
+        const int chunkSize = std::min(chunkSamples, total - chunkStart);
+        sequencer.process(playMelody, clock.position + beatsPerSample * chunkStart, beatsPerSample, chunkSize,
+                          clock.playing, chunkStart == 0 ? slack : 0.0);
+        renderChunk(buffer, midi, chunkStart, chunkSize, tone, gain);
+    }
+
+    if (clock.advances)
+        internalPosition += total * beatsPerSample;
+}
+
+void PlaybackEngine::renderChunk(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int chunkStart,
+                                 int chunkSize, int tone, double gain)
+{
+    // The buffer comes cleared: stretches in which no voice sounds are left as they are, and a
+    // chunk without any sound touches no sample.
+    const int channels = buffer.getNumChannels();
+    float scratch[chunkSamples];
+    float* out = nullptr;
+
+    // Between two event positions the voices render as one run; the events of a sample reach
+    // the voices before that sample is rendered.
+    int rendered = 0;
+    int e = 0;
+    while (rendered < chunkSize)
+    {
+        while (e < sequencer.eventCount && sequencer.events[static_cast<size_t>(e)].sample == rendered)
+        {
+            const Event& event = sequencer.events[static_cast<size_t>(e++)];
+            const int at = chunkStart + event.sample;
+            if (event.velocity > 0)
+                midi.addEvent(
+                    juce::MidiMessage::noteOn(1, event.note, static_cast<juce::uint8>(event.velocity)), at);
+            else
+                midi.addEvent(juce::MidiMessage::noteOff(1, event.note), at);
+            voices.noteEvent(event.note, event.velocity);
+        }
+        const int next = e < sequencer.eventCount
+                             ? std::min(sequencer.events[static_cast<size_t>(e)].sample, chunkSize)
+                             : chunkSize;
+        if (voices.anyActive())
+        {
+            if (out == nullptr)
+                out = channels > 0 ? buffer.getWritePointer(0, chunkStart) : scratch;
+            voices.render(out + rendered, next - rendered, tone, gain);
+        }
+        rendered = next;
+    }
+
+    if (out != nullptr)
+        for (int ch = 1; ch < channels; ++ch)
+            buffer.copyFrom(ch, chunkStart, buffer, 0, chunkStart, chunkSize);
+}
+
+} // namespace velto

@@ -1,0 +1,117 @@
+#include "plugin/velto_processor.h"
+
+#include "editor/velto_editor.h"
+#include "engine/parameters.h"
+#include "model/initial_melody.h"
+
+namespace
+{
+velto::ParameterValues rawValues(juce::AudioProcessorValueTreeState& state)
+{
+    return {state.getRawParameterValue(velto::param::follow),
+            state.getRawParameterValue(velto::param::monitor),
+            state.getRawParameterValue(velto::param::level), state.getRawParameterValue(velto::param::tone)};
+}
+} // namespace
+
+VeltoProcessor::VeltoProcessor()
+    : juce::AudioProcessor(BusesProperties().withOutput("Preview", juce::AudioChannelSet::stereo(), true)),
+      state(*this, nullptr, "VELTO", parameters()), playback(tavr::initialMelody(), rawValues(state)),
+      editing(playback.melodies())
+{
+}
+
+VeltoProcessor::~VeltoProcessor() = default;
+
+juce::AudioProcessorValueTreeState::ParameterLayout VeltoProcessor::parameters()
+{
+    return velto::parameterLayout();
+}
+
+const juce::String VeltoProcessor::getName() const
+{
+    return "Tavrin VELTO";
+}
+
+double VeltoProcessor::getTailLengthSeconds() const
+{
+    return 0.05;
+}
+
+bool VeltoProcessor::acceptsMidi() const
+{
+    return false;
+}
+
+bool VeltoProcessor::producesMidi() const
+{
+    return true;
+}
+
+bool VeltoProcessor::isMidiEffect() const
+{
+    return false;
+}
+
+juce::AudioProcessorEditor* VeltoProcessor::createEditor()
+{
+    return new VeltoEditor(*this, {editing, playback, state, window});
+}
+
+bool VeltoProcessor::hasEditor() const
+{
+    return true;
+}
+
+int VeltoProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int VeltoProcessor::getCurrentProgram()
+{
+    return 0;
+}
+
+void VeltoProcessor::setCurrentProgram(int) {}
+
+const juce::String VeltoProcessor::getProgramName(int)
+{
+    return "Phrase";
+}
+
+void VeltoProcessor::changeProgramName(int, const juce::String&) {}
+
+bool VeltoProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+    const auto output = layouts.getMainOutputChannelSet();
+    return input.size() == 0 &&
+           (output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo());
+}
+
+void VeltoProcessor::prepareToPlay(double sampleRate, int)
+{
+    playback.prepare(sampleRate);
+}
+
+void VeltoProcessor::releaseResources()
+{
+    playback.release();
+}
+
+void VeltoProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // The LV2 wrapper reports the host's position only in blocks where the transport changed.
+    playback.process(buffer, midi, getPlayHead(), wrapperType == wrapperType_LV2);
+}
+
+tavr::Melody VeltoProcessor::melody() const
+{
+    return playback.melodies().melody();
+}
+
+bool VeltoProcessor::setMelody(const tavr::Melody& next)
+{
+    return playback.melodies().offer(next);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "editor/editing_session.h"
+#include "editor/window_size.h"
+#include "engine/playback_engine.h"
+#include "model/melody.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The plug-in's audio processor, as both wrappers and the standalone create it: the host
+// contract, the four parameters and the bus layout around the playback engine, the editing
+// session the window works with, and the plug-in state.
+class VeltoProcessor : public juce::AudioProcessor
+{
+  public:
+    VeltoProcessor();
+    ~VeltoProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay(double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
+    void changeProgramName(int index, const juce::String& newName) override;
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout parameters();
+
+    // The melody that plays; any thread but the audio thread. setMelody refuses an invalid one.
+    tavr::Melody melody() const;
+    bool setMelody(const tavr::Melody& next);
+
+    // Phrase files: writes the melody to exactly this file; reads one and, when it holds a valid
+    // melody, makes it the melody. Parameters, window size and transport stay.
+    bool savePhrase(const juce::File& file);
+    bool loadPhrase(const juce::File& file);
+
+    juce::AudioProcessorValueTreeState& parameterState() { return state; }
+    velto::PlaybackEngine& engine() { return playback; }
+    const velto::PlaybackEngine& engine() const { return playback; }
+    velto::EditingSession& session() { return editing; }
+    velto::WindowSize& windowSize() { return window; }
+    const velto::WindowSize& windowSize() const { return window; }
+
+  private:
+    juce::AudioProcessorValueTreeState state;
+    velto::PlaybackEngine playback;
+    velto::EditingSession editing;
+    velto::WindowSize window;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VeltoProcessor)
+};
