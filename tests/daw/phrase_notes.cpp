@@ -7,7 +7,7 @@
 //                                 host's text form of the state), as an instance restored from it
 //                                 holds them: {"follow": 0..1, ...}, each as a fraction of its range
 
-#include "engine/initial_melody.h"
+#include "model/initial_melody.h"
 #include "engine/processor.h"
 #include "model/melody.h"
 
@@ -17,7 +17,7 @@ namespace
 {
 int printPhrase()
 {
-    const tavr::Melody melody = velto::initialMelody();
+    const tavr::Melody melody = tavr::initialMelody();
     std::printf("{\"beats\": %.17g, \"steps\": [", melody.length * 0.25);
     for (int step = 0; step < melody.length; ++step)
         std::printf("%s%.17g", step == 0 ? "" : ", ", tavr::stepOnset(melody, step));

@@ -1,6 +1,6 @@
 #include "../engine/engine_fixture.h"
 
-#include "engine/initial_melody.h"
+#include "model/initial_melody.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ TEST(Concurrency, AudioThreadRunsWhileOthersExchangeMelodiesAndRequests)
     auto& p = rig.processor;
     rig.head.isPlaying = true;
 
-    const tavr::Melody a = velto::initialMelody();
+    const tavr::Melody a = tavr::initialMelody();
     tavr::Melody b;
     b.length = 64;
     b.harmony = 4;
@@ -115,7 +115,7 @@ TEST(Concurrency, HostSavesAndRestoresStateWhileAudioRunsAndTheEditorWorks)
     auto& p = rig.processor;
     rig.head.isPlaying = true;
 
-    const tavr::Melody a = velto::initialMelody();
+    const tavr::Melody a = tavr::initialMelody();
     tavr::Melody b = a;
     b.length = 64;
     b.harmony = 5;

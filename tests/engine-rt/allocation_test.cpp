@@ -1,7 +1,7 @@
 #include "../engine/engine_fixture.h"
 #include "allocation_hook.h"
 
-#include "engine/initial_melody.h"
+#include "model/initial_melody.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ TEST(AudioThread, ProcessBlockNeverAllocates)
             rig.setParameter("follow", (i / 50) % 2 == 0 ? 0.0f : 1.0f);
             break;
         case 45:
-            ASSERT_TRUE(p.setMelody(velto::initialMelody()));
+            ASSERT_TRUE(p.setMelody(tavr::initialMelody()));
             break;
         case 47:
             rig.head.bpm = 400.5;

@@ -1,7 +1,7 @@
 #include "engine/audition.h"
 #include "engine_fixture.h"
 
-#include "engine/initial_melody.h"
+#include "model/initial_melody.h"
 #include "model/compose.h"
 
 #include <gtest/gtest.h>
@@ -290,7 +290,7 @@ TEST(Audition, TheProcessorPlaysItsOwnMidiThroughTheVoices)
     // their samples.
     velto_test::Rig rig;
     auto& p = rig.processor;
-    tavr::Melody m = velto::initialMelody();
+    tavr::Melody m = tavr::initialMelody();
     m.harmony = 5; // four voices a step
     tavr::composeSteps(m, m.seed, false);
     ASSERT_TRUE(p.setMelody(m));

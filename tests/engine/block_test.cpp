@@ -1,6 +1,6 @@
 #include "engine_fixture.h"
 
-#include "engine/initial_melody.h"
+#include "model/initial_melody.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Playing along with hosts that round the position they report, as Ardour does: the phrase
 // plays exactly its notes, on the grid, with no note ended and started again at a block start.
 
-#include "engine/initial_melody.h"
+#include "model/initial_melody.h"
 #include "engine_fixture.h"
 #include "support/host_timeline.h"
 
@@ -57,7 +57,7 @@ void expectThePhrase(const HostTimeline& timeline, int64_t total, int blockSize)
 {
     std::vector<HostNote> played;
     const int64_t stop = roll(timeline, total, blockSize, played);
-    const auto expected = timeline.expectedNoteOns(velto::initialMelody(), stop);
+    const auto expected = timeline.expectedNoteOns(tavr::initialMelody(), stop);
     ASSERT_GT(expected.size(), 40u);
     for (const auto& problem :
          velto_test::comparePlayed(played, expected, timeline.resolutionSamples()))

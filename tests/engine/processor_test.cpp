@@ -1,6 +1,6 @@
 #include "engine_fixture.h"
 
-#include "engine/initial_melody.h"
+#include "model/initial_melody.h"
 #include "model/compose.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +103,7 @@ TEST(Processor, InitialMelody)
     VeltoProcessor p;
     const auto m = p.melody();
     EXPECT_TRUE(tavr::isValid(m));
-    EXPECT_EQ(m, velto::initialMelody());
+    EXPECT_EQ(m, tavr::initialMelody());
     EXPECT_EQ(std::vector<int>({m.key, m.octave, m.scale, m.harmony, m.progression, m.length, m.style,
                                 m.range, m.density, m.accents, m.slides, m.gate, m.swing, m.tempo}),
               std::vector<int>({0, 1, 9, 0, 0, 32, 1, 2, 85, 35, 25, 65, 0, 145}));
@@ -164,7 +164,7 @@ TEST(Processor, SetMelodyAcceptsValidAndRefusesInvalidWhole)
         refused([](tavr::Melody& m) { m.steps[63].degree = -1; }),
         refused([](tavr::Melody& m) { m.tempo = 241; }),
     };
-    auto before = velto::initialMelody();
+    auto before = tavr::initialMelody();
     before.tempo = 150;
     ASSERT_TRUE(p.setMelody(before));
     for (const auto& m : invalid)
@@ -184,7 +184,7 @@ TEST(Processor, ANewMelodyTakenOverWhilePlayingLeavesItsUnchangedNotesSounding)
     Rig rig;
     auto& p = rig.processor;
     rig.head.isPlaying = true;
-    auto phrase = velto::initialMelody();
+    auto phrase = tavr::initialMelody();
     phrase.gate = 95;
     ASSERT_TRUE(p.setMelody(phrase));
     rig.head.ppq = 0.0;
@@ -212,7 +212,7 @@ TEST(Processor, BlocksTakeOverANewMelodyOnlyWhenTheLockIsFree)
     p.melodyLock.enter(); // another thread is copying
     rig.block(512);
     EXPECT_EQ(p.playedVersion, 1);
-    EXPECT_EQ(p.playMelody, velto::initialMelody());
+    EXPECT_EQ(p.playMelody, tavr::initialMelody());
     p.melodyLock.exit();
 
     rig.block(512);
@@ -237,7 +237,7 @@ TEST(Processor, PrepareToPlayForcesANewCopyOfTheMelody)
     EXPECT_FALSE(p.localOverride.load());
     rig.block(512);
     EXPECT_EQ(p.playedVersion, 1);
-    EXPECT_EQ(p.playMelody, velto::initialMelody());
+    EXPECT_EQ(p.playMelody, tavr::initialMelody());
 }
 
 TEST(Processor, ReleaseResourcesStopsLocalPlayback)

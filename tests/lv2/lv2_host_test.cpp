@@ -63,7 +63,7 @@ TEST_F(Lv2Host, LilvUtilsFindTheBundleWithItsNameAndPorts)
 
 TEST_F(Lv2Host, PhraseComesOutInTimeWithARollingTransportThatReportsOnlyItsChanges)
 {
-    const Melody initial = velto::initialMelody();
+    const Melody initial = tavr::initialMelody();
     struct Case
     {
         double bpm, beat;
@@ -105,7 +105,7 @@ TEST_F(Lv2Host, StoppedTransportStopsThePhrase)
         else
             EXPECT_FALSE(e.on) << e << " after the stop";
     }
-    expectSameEvents(before, expectedEvents(velto::initialMelody(), 140.0, 0.0, stopBeat), stopFrame - 2);
+    expectSameEvents(before, expectedEvents(tavr::initialMelody(), 140.0, 0.0, stopBeat), stopFrame - 2);
 }
 
 TEST_F(Lv2Host, TempoChangeInsideABlockAndARelocationWhileRollingStayOnTheGrid)
@@ -122,7 +122,7 @@ TEST_F(Lv2Host, TempoChangeInsideABlockAndARelocationWhileRollingStayOnTheGrid)
     std::vector<velto_test::HostNote> played;
     for (const auto& e : run.events)
         played.push_back({e.frame, e.note, e.on ? e.velocity : 0});
-    const auto expected = timeline.expectedNoteOns(velto::initialMelody(), 375LL * block);
+    const auto expected = timeline.expectedNoteOns(tavr::initialMelody(), 375LL * block);
     ASSERT_GT(expected.size(), 50u);
     for (const auto& problem : velto_test::comparePlayed(played, expected, 1))
         ADD_FAILURE() << problem;

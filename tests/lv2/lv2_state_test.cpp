@@ -14,7 +14,7 @@ TEST_F(Lv2Host, StateSavedByTheHostIsRestoredInAFreshInstance)
     ASSERT_EQ(run.outcome.status, 0) << run.outcome.output;
     Melody saved;
     ASSERT_TRUE(melodyInState(first.loadFileAsString(), saved)) << first.loadFileAsString();
-    EXPECT_EQ(saved, velto::initialMelody());
+    EXPECT_EQ(saved, tavr::initialMelody());
 
     // Another phrase, as if edited and saved with the project.
     Melody edited = saved;
@@ -47,7 +47,7 @@ TEST_F(Lv2Host, StateSavedByTheHostIsRestoredInAFreshInstance)
         runRig({"--restore", damaged.getFullPathName(), "--blocks", "4", "--save", again.getFullPathName()});
     ASSERT_EQ(run.outcome.status, 0) << run.outcome.output;
     ASSERT_TRUE(melodyInState(again.loadFileAsString(), resaved));
-    EXPECT_EQ(resaved, velto::initialMelody());
+    EXPECT_EQ(resaved, tavr::initialMelody());
 }
 
 TEST_F(Lv2Host, JalvRunsTheBundleOnAJackServerAndLoadsAProjectState)
@@ -66,7 +66,7 @@ TEST_F(Lv2Host, JalvRunsTheBundleOnAJackServerAndLoadsAProjectState)
     // A saved project state with another phrase, in the layout hosts keep presets and states in.
     const juce::File saved = dir.getChildFile("saved.state");
     ASSERT_EQ(runRig({"--blocks", "2", "--save", saved.getFullPathName()}).outcome.status, 0);
-    Melody edited = velto::initialMelody();
+    Melody edited = tavr::initialMelody();
     edited.key = 9;
     edited.seed = 77;
     tavr::composeSteps(edited, edited.seed, false);
@@ -184,7 +184,7 @@ TEST_F(Lv2Host, JalvFollowsARollingJackTransport)
         }
         offs += line.contains("note off") ? 1 : 0;
     }
-    const Melody phrase = velto::initialMelody();
+    const Melody phrase = tavr::initialMelody();
     std::set<int> inPhrase;
     for (int step = 0; step < phrase.length; ++step)
         for (const auto& note : tavr::stepNotes(phrase, step))

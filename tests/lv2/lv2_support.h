@@ -5,7 +5,7 @@
 
 #include "../support/spawned.h"
 #include "../support/temp_folder.h"
-#include "engine/initial_melody.h"
+#include "model/initial_melody.h"
 #include "model/compose.h"
 #include "model/melody_tree.h"
 

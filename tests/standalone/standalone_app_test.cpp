@@ -4,7 +4,7 @@
 
 #include "../support/spawned.h"
 #include "../support/temp_folder.h"
-#include "engine/initial_melody.h"
+#include "model/initial_melody.h"
 #include "model/compose.h"
 #include "model/melody_tree.h"
 
@@ -212,7 +212,7 @@ TEST_F(Standalone, StartsShowsItsWindowSavesItsStateOnCloseAndRestoresItNextTime
     ASSERT_NE(entry, nullptr) << settings->toString();
     Melody saved;
     ASSERT_TRUE(melodyOf(entry->getStringAttribute("val"), saved)) << entry->getStringAttribute("val");
-    EXPECT_EQ(saved, velto::initialMelody());
+    EXPECT_EQ(saved, tavr::initialMelody());
 
     // Another phrase in the file, as if edited in the first session: the second start plays it
     // and saves it back unchanged.

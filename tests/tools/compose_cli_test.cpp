@@ -1,5 +1,5 @@
 #include "../support/temp_folder.h"
-#include "engine/initial_melody.h"
+#include "model/initial_melody.h"
 #include "io/midi_export.h"
 #include "io/phrase_file.h"
 #include "model/compose.h"
@@ -131,7 +131,7 @@ Melody composed(Melody settings, uint32_t seed)
 
 Melody openingSettings()
 {
-    return velto::initialMelody();
+    return tavr::initialMelody();
 }
 
 class ComposeCli : public ::testing::Test
@@ -197,7 +197,7 @@ TEST_F(ComposeCli, WithoutOptionsItComposesTheInstrumentsOpeningPhrase)
     const Outcome run = compose({"--velto", path("first")});
     ASSERT_EQ(run.status, 0) << run.output;
     const Melody phrase = readPhrase(dir.getChildFile("first.velto"));
-    EXPECT_EQ(phrase, velto::initialMelody());
+    EXPECT_EQ(phrase, tavr::initialMelody());
     EXPECT_EQ(phrase, composed(openingSettings(), 1));
 }
 
