@@ -34,7 +34,8 @@ bool loadPhraseFile(const juce::File& file, Melody& melody)
     if (!isWellFormedUtf8(bytes.getData(), bytes.getSize()))
         return false;
     const std::unique_ptr<juce::XmlElement> xml =
-        parseXmlText(juce::String::createStringFromData(bytes.getData(), static_cast<int>(bytes.getSize())));
+        parseXmlText(juce::String::createStringFromData(bytes.getData(), static_cast<int>(bytes.getSize())),
+                     maxPhraseDepth);
     if (xml == nullptr)
         return false;
     Melody scratch;

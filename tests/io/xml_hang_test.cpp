@@ -22,15 +22,16 @@ TEST(XmlParserHang, UnsafeTextIsRefusedBeforeParsing)
 {
     for (const char* text : hangingTexts)
     {
-        EXPECT_FALSE(tavr::isSafeXmlText(text)) << text;
-        EXPECT_EQ(tavr::parseXmlText(text), nullptr) << text;
+        EXPECT_FALSE(tavr::hasNoHangingMarkup(text)) << text;
+        EXPECT_EQ(tavr::parseXmlText(text, tavr::maxPhraseDepth), nullptr) << text;
     }
     // What we write ourselves passes: a declaration, then the element.
     const auto xml = tavr::melodyTree({}).createXml();
-    EXPECT_TRUE(tavr::isSafeXmlText(xml->toString()));
-    EXPECT_TRUE(tavr::isSafeXmlText(xml->toString(juce::XmlElement::TextFormat().singleLine())));
-    EXPECT_TRUE(tavr::isSafeXmlText("  <!-- note --><MELODY/>"));
-    EXPECT_FALSE(tavr::isSafeXmlText("<?xml version=\"1.0\""));
+    EXPECT_TRUE(tavr::isSafeXmlText(xml->toString(), tavr::maxPhraseDepth));
+    EXPECT_TRUE(tavr::isSafeXmlText(xml->toString(juce::XmlElement::TextFormat().singleLine()),
+                                    tavr::maxPhraseDepth));
+    EXPECT_TRUE(tavr::hasNoHangingMarkup("  <!-- note --><MELODY/>"));
+    EXPECT_FALSE(tavr::hasNoHangingMarkup("<?xml version=\"1.0\""));
 }
 
 TEST(XmlParserHang, PhraseFileWithAProcessingInstructionInsideIsRefused)
