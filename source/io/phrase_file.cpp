@@ -23,6 +23,8 @@ bool savePhraseFile(const Melody& melody, const juce::File& target)
 
 bool loadPhraseFile(const juce::File& file, Melody& melody)
 {
+    if (file.isDirectory())
+        return false;
     // Read through one bounded stream, so a file that grows meanwhile is still refused.
     juce::FileInputStream in(file);
     if (!in.openedOk() || in.getTotalLength() > maxPhraseFileBytes)

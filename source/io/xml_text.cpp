@@ -29,6 +29,7 @@ struct Cursor
 {
     const char* p;
     const char* end;
+    bool outOfData = false; // the parser has met the end of the text: it reads no further element
 
     char peek(size_t ahead = 0) const { return static_cast<size_t>(end - p) > ahead ? p[ahead] : '\0'; }
 
@@ -81,22 +82,28 @@ struct Cursor
             while (p < end && isSpace(*p))
                 ++p;
             if (p == end)
-                return false;
+                return ranOut();
             if (at("<!--"))
             {
                 p += 4;
                 if (!skipPast("-->"))
-                    return false;
+                    return ranOut();
             }
             else if (at("<?"))
             {
                 p += 2;
                 if (!skipPast("?>"))
-                    return false;
+                    return ranOut();
             }
             else
                 return true;
         }
+    }
+
+    bool ranOut()
+    {
+        outOfData = true;
+        return false;
     }
 
     // An entity reference at '&', as the parser expands it; false for any other than the five
@@ -139,14 +146,15 @@ struct Cursor
 
 enum class Tag
 {
-    opened, // '>': the element's content follows
-    closed, // the element ends here without content; the enclosing content goes on
-    stop,   // the parser reads no further element
-    unread, // markup this reading does not follow
+    opened,   // '>': the element's content follows
+    closed,   // the element ends here without content
+    nameless, // no element: the parser ends the enclosing one and goes on after the '<'
+    unread,   // markup this reading does not follow
 };
 
 // A start tag at '<', read as the parser reads it, errors included: after most errors the
-// parser keeps the element without children and goes on with the enclosing content.
+// parser keeps the element without children and goes on with the enclosing content. When the
+// text runs out meanwhile, the cursor says so.
 Tag readStartTag(Cursor& c)
 {
     ++c.p;
@@ -155,17 +163,17 @@ Tag readStartTag(Cursor& c)
         if (!isAscii(c.peek()))
             return Tag::unread;
         if (!c.skipSpace())
-            return Tag::stop;
+            return Tag::nameless;
         if (!isAscii(c.peek()))
             return Tag::unread;
         if (!isNameChar(c.peek()))
-            return Tag::stop; // no name: the parser gives up on the whole document
+            return Tag::nameless;
     }
     c.skipName();
     for (;;)
     {
         if (!c.skipSpace())
-            return Tag::stop;
+            return Tag::closed;
         const char ch = c.peek();
         if (!isAscii(ch))
             return Tag::unread;
@@ -183,14 +191,14 @@ Tag readStartTag(Cursor& c)
             return Tag::closed;
         c.skipName();
         if (!c.skipSpace())
-            return Tag::stop;
+            return Tag::closed;
         const char equals = *c.p++;
         if (!isAscii(equals))
             return Tag::unread;
         if (equals != '=')
             return Tag::closed;
         if (!c.skipSpace())
-            return Tag::stop;
+            return Tag::closed;
         const char quote = c.peek();
         if (!isAscii(quote))
             return Tag::unread; // the parser may take it for a blank before a quote
@@ -205,7 +213,10 @@ Tag readStartTag(Cursor& c)
                 return Tag::unread;
         }
         if (c.p == c.end)
-            return Tag::stop;
+        {
+            c.ranOut();
+            return Tag::closed;
+        }
         ++c.p;
     }
 }
@@ -227,14 +238,14 @@ int xmlElementDepth(const juce::String& text)
         break;
     case Tag::unread:
         return -1;
-    case Tag::stop:
+    case Tag::nameless:
         return 0;
     case Tag::closed:
         return 1;
     }
     int depth = 1, deepest = 1;
     // Content: text, comments, sections of character data, end tags and further elements.
-    while (depth > 0)
+    while (depth > 0 && !c.outOfData)
     {
         if (!c.skipSpace())
             break;
@@ -261,7 +272,8 @@ int xmlElementDepth(const juce::String& text)
         }
         if (c.peek(1) == '/')
         {
-            // The parser ends the element at the next '>', whatever the name says.
+            // The parser ends the element at the next '>', whatever the name says; without one
+            // it stays where it is and so ends them all.
             if (!c.skipPast(">"))
                 break;
             --depth;
@@ -274,14 +286,20 @@ int xmlElementDepth(const juce::String& text)
                 break;
             continue;
         }
-        const Tag tag = readStartTag(c);
-        if (tag == Tag::unread)
+        switch (readStartTag(c))
+        {
+        case Tag::unread:
             return -1;
-        if (tag == Tag::stop)
+        case Tag::nameless:
+            --depth;
             break;
-        deepest = std::max(deepest, depth + 1);
-        if (tag == Tag::opened)
-            ++depth;
+        case Tag::closed:
+            deepest = std::max(deepest, depth + 1);
+            break;
+        case Tag::opened:
+            deepest = std::max(deepest, ++depth);
+            break;
+        }
     }
     return deepest;
 }

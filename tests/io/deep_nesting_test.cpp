@@ -106,11 +106,14 @@ TEST(DeepNesting, DepthFollowsTheParserThroughEveryKindOfMarkup)
         {"<r></x><a><a>", 1},             // any end tag closes the open element
         {"<r><a><!-- unterminated", 2},   // the parser reads nothing after it
         {"<r><a/></r>\n<b><b><b><b>", 2}, // nor after the document element
-        {"<r><a>&#1</a></a><b><b>", -1},  // would swallow "</a>" with the reference
-        {"<r><a>&nbsp;</a>", -1},         // an entity nobody declared
-        {"<r><a>&#xd800;</a>", -1},       // no character
-        {"<r x=\"&#123456789;\"/>", -1},  // nor beyond the last one
-        {"<r>\xc3\xa4 text</r>", 1},      // letters beyond ASCII in text and values are fine
+        {"<r><a><=x><b><b>", 3},          // a '<' without a name ends the open element only
+        {"<r><a><=x>&#xac", -1},          // and the parser reads on, here past the text's end
+        {"<r a='&#x", -1},
+        {"<r><a>&#1</a></a><b><b>", -1}, // would swallow "</a>" with the reference
+        {"<r><a>&nbsp;</a>", -1},        // an entity nobody declared
+        {"<r><a>&#xd800;</a>", -1},      // no character
+        {"<r x=\"&#123456789;\"/>", -1}, // nor beyond the last one
+        {"<r>\xc3\xa4 text</r>", 1},     // letters beyond ASCII in text and values are fine
         {"<r x='\xc3\xa4'/>", 1},
         {"<r \xc3\xa4='1'><a>", -1}, // but not in names, where the parser judges them itself
         {"<\xc3\xa4><a>", -1},
