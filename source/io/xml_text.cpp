@@ -162,8 +162,9 @@ Tag readStartTag(Cursor& c)
     {
         if (!isAscii(c.peek()))
             return Tag::unread;
+        // After a comment cut short the parser still takes a name from where it stopped.
         if (!c.skipSpace())
-            return Tag::nameless;
+            return !isAscii(c.peek()) ? Tag::unread : isNameChar(c.peek()) ? Tag::closed : Tag::nameless;
         if (!isAscii(c.peek()))
             return Tag::unread;
         if (!isNameChar(c.peek()))

@@ -5,7 +5,7 @@
 # into it. Findings are left in the build folder as crash-*, leak-* or timeout-* files.
 #
 #   tests/fuzz/long-run.sh [build folder]      (make fuzz does this with the default build)
-#   RUNS=10000000 WORKERS=3 tests/fuzz/long-run.sh build
+#   RUNS=10000000 WORKERS=3 TARGETS="state phrase" tests/fuzz/long-run.sh build
 set -eu
 
 build=$(cd "${1:-build}" && pwd)
@@ -17,9 +17,15 @@ dict=$here/xml.dict
 common="-dict=$dict -timeout=10 -rss_limit_mb=3072 -print_final_stats=1"
 
 # target, kept corpus, largest input: each reader's own size limit and a little beyond
-targets="melody_xml:melody:65536 state:state:262160 phrase:melody:65537"
+all="melody_xml:melody:65536 state:state:262160 phrase:melody:65537"
+targets=""
+for entry in $all; do
+    case " ${TARGETS:-melody_xml state phrase} " in *" ${entry%%:*} "*) targets="$targets $entry" ;; esac
+done
 
-rm -rf "$out"
+for entry in $targets; do
+    rm -rf "$out/${entry%%:*}"
+done
 for entry in $targets; do
     name=${entry%%:*}
     rest=${entry#*:}

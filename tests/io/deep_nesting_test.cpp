@@ -105,6 +105,7 @@ TEST(DeepNesting, DepthFollowsTheParserThroughEveryKindOfMarkup)
         {"<r><a b><a b></r>", 2},         // so does an attribute without a value
         {"<r></x><a><a>", 1},             // any end tag closes the open element
         {"<r><a><!-- unterminated", 2},   // the parser reads nothing after it
+        {"<\n<!---", 1},                  // but a name where the comment began
         {"<r><a/></r>\n<b><b><b><b>", 2}, // nor after the document element
         {"<r><a><=x><b><b>", 3},          // a '<' without a name ends the open element only
         {"<r><a><=x>&#xac", -1},          // and the parser reads on, here past the text's end
