@@ -99,3 +99,15 @@ TEST(MalformedUtf8, IsRefusedBeforeItBecomesText)
     EXPECT_FALSE(tavr::loadPhraseFile(file.getFile(), melody));
     EXPECT_EQ(melody.key, 3);
 }
+
+// Regression: the framework's parser reads past the end of its text when a numeric character
+// reference is cut short there ("&#x" as the last bytes), inside a value or in text.
+TEST(XmlParserOverrun, ReferenceCutShortAtTheEndIsRefusedBeforeParsing)
+{
+    for (const char* text : {"<MELODY version=\"1\" seed=\"&#x", "<MELODY>&#x", "<MELODY>&#12",
+                             "<VELTO><PARAM id=\"tone\" value=\"&#xacc"})
+    {
+        EXPECT_EQ(tavr::xmlElementDepth(text), -1) << text;
+        EXPECT_FALSE(tavr::isSafeXmlText(text, tavr::maxStateDepth)) << text;
+    }
+}
