@@ -37,7 +37,16 @@ const juce::File application{VELTO_STANDALONE_PATH};
 struct Display
 {
     ::Display* x;
-    explicit Display(const char* name = nullptr) : x(XOpenDisplay(name)) {}
+    // A server whose last client has just gone resets itself and refuses connections for a
+    // moment, so a few tries.
+    explicit Display(const char* name = nullptr) : x(XOpenDisplay(name))
+    {
+        for (int i = 0; i < 40 && x == nullptr; ++i)
+        {
+            juce::Thread::sleep(50);
+            x = XOpenDisplay(name);
+        }
+    }
     ~Display() { close(); }
     void close()
     {
@@ -171,6 +180,21 @@ void drawNote(::Display* x, Window w, const Melody& m, int step, int degree)
     XSync(x, False);
 }
 
+// The window's raw pixels, for telling whether it has been painted anew.
+std::vector<char> pixels(::Display* x, Window w)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x, w, &a))
+        return {};
+    XImage* shot = XGetImage(x, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                             AllPlanes, ZPixmap);
+    if (shot == nullptr)
+        return {};
+    std::vector<char> out(shot->data, shot->data + shot->bytes_per_line * shot->height);
+    XDestroyImage(shot);
+    return out;
+}
+
 class Standalone : public ::testing::Test
 {
   protected:
@@ -258,12 +282,17 @@ class Standalone : public ::testing::Test
         return r;
     }
 
-    // One note drawn into the running window, and the phrase that should follow from it.
+    // One note drawn into the running window, and the phrase that should follow from it. Returns
+    // once the window shows the note: the application has taken the edit.
     Melody edit(::Display* x, const Running& r, Melody m, int step)
     {
         auto& s = m.steps[static_cast<size_t>(step)];
         const int degree = (s.degree + 3) % tavr::degreeCount(m);
+        const std::vector<char> before = pixels(x, r.window);
         drawNote(x, r.window, m, step, degree);
+        for (int t = 0; t < 5000 && pixels(x, r.window) == before; t += 10)
+            juce::Thread::sleep(10);
+        EXPECT_NE(pixels(x, r.window), before) << "the window never showed the note";
         s.degree = degree;
         s.rest = false;
         return m;
@@ -290,7 +319,8 @@ struct OwnXServer
                 continue;
             name = ":" + std::to_string(n);
             auto s = std::make_unique<Spawned>(
-                std::vector<std::string>{"Xvfb", name, "-screen", "0", "1600x1200x24", "-nolisten", "tcp"},
+                std::vector<std::string>{"Xvfb", name, "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+                                         "-noreset"},
                 std::vector<std::string>{}, log.getFullPathName().toStdString());
             for (int t = 0; t < 100 && s->running(); ++t)
             {
@@ -389,8 +419,7 @@ TEST_F(Standalone, KeepsTheEditedPhraseThroughSignalsAKillAndTheLossOfItsDisplay
         Running r = start(name, display.x, ownDisplay);
         ASSERT_NE(r.window, 0u);
         expected = edit(display.x, r, expected, step++);
-        juce::Thread::sleep(100); // the click handled, not yet written by the poll
-        kill(r.app->processId(), signal);
+        kill(r.app->processId(), signal); // before the poll would have written the edit
         EXPECT_EQ(r.app->wait(20000), 0) << "no orderly end\n" << r.log.loadFileAsString();
         EXPECT_EQ(savedMelody(), expected);
     }
@@ -416,7 +445,6 @@ TEST_F(Standalone, KeepsTheEditedPhraseThroughSignalsAKillAndTheLossOfItsDisplay
         Running r = start("lost-display", own.x, server.name);
         ASSERT_NE(r.window, 0u);
         expected = edit(own.x, r, expected, step++);
-        juce::Thread::sleep(100);
         own.close(); // the test's own connection must not see the server go
         kill(server.server->processId(), SIGKILL);
         EXPECT_GE(r.app->wait(20000), 0) << "still running without its display";
