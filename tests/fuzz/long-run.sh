@@ -1,8 +1,8 @@
 #!/bin/sh
 # The long fuzz run: every target for RUNS executions (10^7 unless told), spread over WORKERS
 # processes each, from the kept corpus and with the options of the short runs in the tests.
-# Afterwards the small inputs that reach code the kept corpus does not are merged, minimised,
-# into it. Findings are left in the build folder as crash-*, leak-* or timeout-* files.
+# Afterwards the fewest small inputs that reach code the kept corpus does not are merged into
+# it. Findings are left in the build folder as crash-*, leak-* or timeout-* files.
 #
 #   tests/fuzz/long-run.sh [build folder]      (make fuzz does this with the default build)
 #   RUNS=10000000 WORKERS=3 TARGETS="state phrase" tests/fuzz/long-run.sh build
@@ -58,11 +58,12 @@ for entry in $targets; do
     findings=$(find "$dir" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
     echo "$name: $executions executions in $(cat "$dir/seconds") s, $workers workers; cov/ft ${coverage:-?}; $(ls "$dir/found" | wc -l) inputs found; $findings findings"
     [ "$findings" -eq 0 ] || status=1
-    # Only small finds join the kept corpus, so the repository stays small.
+    # Only small finds join the kept corpus, and only as many as cover the code they reach
+    # (edges, not hit counts), so the repository stays small.
     mkdir -p "$dir/small"
     find "$dir/found" -type f -size -16k -exec cp {} "$dir/small/" \;
     before=$(ls "$here/corpus/$corpus" | wc -l)
-    "$build/tests/fuzz/velto_fuzz_$name" -merge=1 -max_len="$max_len" $common "$here/corpus/$corpus" "$dir/small" \
+    "$build/tests/fuzz/velto_fuzz_$name" -set_cover_merge=1 -use_counters=0 -max_len="$max_len" $common "$here/corpus/$corpus" "$dir/small" \
         >"$dir/merge.log" 2>&1
     echo "  kept corpus/$corpus: $before -> $(ls "$here/corpus/$corpus" | wc -l) files"
 done
