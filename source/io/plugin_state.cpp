@@ -70,7 +70,7 @@ std::optional<juce::String> packedText(const void* data, int sizeInBytes)
 std::unique_ptr<juce::XmlElement> unpackXml(const void* data, int sizeInBytes)
 {
     const auto text = packedText(data, sizeInBytes);
-    return text.has_value() ? parseXmlText(*text) : nullptr;
+    return text.has_value() ? parseXmlText(*text, maxStateDepth) : nullptr;
 }
 bool readParameterValue(const juce::ValueTree& child, const StateParameter& parameter)
 {
