@@ -8,6 +8,9 @@ Every phrase note whose onset lies inside a take must be there once, at its time
 tolerance below, with its velocity and its length; nothing else may be: no extra note-on, no
 note-off/note-on pair inside a note, no note left hanging, no stray note-off.
 
+A run that cannot show anything about the plug-in (Ardour counted xruns, or saved the session
+before the take was final) fails as such, apart from the plug-in's faults.
+
 Tolerance, in beats: 2 ticks of 1/1920 beat plus 1 sample.
 - Ardour reports each block's position in beats from its bar/beat/tick clock, rounded to a tick,
   so a phrase started or relocated at a block start may sit up to one tick off the exact grid.
@@ -15,10 +18,14 @@ Tolerance, in beats: 2 ticks of 1/1920 beat plus 1 sample.
 - The instrument puts a note on the first sample at or after its time: up to one sample late.
 """
 import bisect
+import glob
 import json
 import math
+import os
+import re
 import subprocess
 import sys
+from xml.etree import ElementTree
 
 import mido
 
@@ -138,9 +145,6 @@ def check_take(phrase, events, begin, end, tol, tally):
 
 def saved_plugin_state(session_dir):
     """The plug-in's state text from the newest LV2 state Ardour saved in the session folder."""
-    import glob
-    import os
-    import re
     states = glob.glob(os.path.join(session_dir, "plugins", "*", "state*", "state.ttl"))
     if not states:
         return None
@@ -196,6 +200,25 @@ def check_parameters(summary, phrase_program):
     return 1 if failed else 0
 
 
+def harness_faults(summary):
+    """What makes a run say nothing about the plug-in: Ardour disturbed, or the take not final."""
+    faults = []
+    # The Dummy backend's clock is simulated: a late cycle only delays the next one, nothing is
+    # dropped, and it reports no xruns. Should Ardour count one all the same, the take is no proof.
+    if summary["xruns"]:
+        faults.append(f"Ardour counted {summary['xruns']} xruns while rolling")
+    if not summary["takeFinished"] and summary["takes"]:
+        faults.append(f"Ardour had not finished the take {summary['takeWaitSeconds']} s after the stop")
+    # Saved before the take was final, a session does not list its source, and the file keeps
+    # Ardour's raw capture stream instead of the notes it holds.
+    root = ElementTree.parse(summary["sessionFile"]).getroot()
+    final = {os.path.basename(s.get("name")) for s in root.iterfind("Sources/Source") if s.get("take-id")}
+    for take in summary["takes"]:
+        if os.path.basename(take["file"]) not in final:
+            faults.append(f"the saved session does not list {os.path.basename(take['file'])} as a finished take")
+    return faults
+
+
 def main():
     phrase_program, summary_path = sys.argv[1:3]
     with open(summary_path) as f:
@@ -214,6 +237,10 @@ def main():
     phrase = json.loads(subprocess.run([phrase_program], check=True, capture_output=True, text=True).stdout)
     tol = tolerance(max(bpm for _, bpm in summary["tempo"]), summary["sampleRate"])
     takes = summary["takes"]
+    harness = harness_faults(summary)
+    if harness:
+        print(f"{name}: the run cannot show anything about the plug-in:\n" + "\n".join("  " + h for h in harness))
+        return 1
     tally = Tally()
     # Every take runs until the transport stops. (Ardour 7.3 gets the length in beats of a take
     # that crosses a tempo change wrong, so the stop position marks its end.)

@@ -62,13 +62,18 @@ local function sampleAt(beat)
                                                                    ticks % Temporal.ticks_per_beat))
 end
 
-local function waitFor(what, condition)
-    local deadline = ARDOUR.LuaAPI.monotonic_time() + 60e6
+-- Waits for a condition up to `seconds` of wall time; on a loaded machine Ardour's threads may
+-- lag far behind this one, so the limits are generous.
+local function waitUpTo(seconds, condition)
+    local deadline = ARDOUR.LuaAPI.monotonic_time() + seconds * 1e6
     while not condition() do
-        assert(ARDOUR.LuaAPI.monotonic_time() < deadline, "gave up waiting for " .. what)
+        if ARDOUR.LuaAPI.monotonic_time() >= deadline then return false end
         sleep(0.002)
     end
+    return true
 end
+
+local function waitFor(what, condition) assert(waitUpTo(60, condition), "gave up waiting for " .. what) end
 
 local function rollUntil(beat)
     local target = sampleAt(beat)
@@ -142,11 +147,17 @@ local function record(capture, from)
     summary.armedAt = from
 end
 
+-- Ardour finishes a take on its butler thread some time after the transport has stopped: only
+-- then is the region on the playlist, and only a save after that writes the take's file from
+-- Ardour's own notes. (The file as Ardour 7.3 captures it, before that rewrite, holds every
+-- event's time from the take start as its delta time.) An empty capture leaves no region, so a
+-- silent instrument costs the full wait.
+local function waitForTake(capture)
+    summary.takeWaitSeconds = 20
+    summary.takeFinished = waitUpTo(summary.takeWaitSeconds, function() return capture:playlist():n_regions() > 0 end)
+end
+
 local function listTakes(capture)
-    -- An empty capture leaves no region; a take is there as soon as the transport has stopped,
-    -- but the butler gets a second to make sure.
-    local deadline = ARDOUR.LuaAPI.monotonic_time() + 1e6
-    while capture:playlist():n_regions() == 0 and ARDOUR.LuaAPI.monotonic_time() < deadline do sleep(0.02) end
     summary.takes = {}
     for region in capture:playlist():region_list():iter() do
         summary.takes[#summary.takes + 1] = {
@@ -168,6 +179,7 @@ local function playAndRecord()
     assert(ARDOUR.LuaAPI.wait_for_process_callback(8, 2000), "the engine does not run")
 
     local started = ARDOUR.LuaAPI.monotonic_time()
+    Session:reset_xrun_count()
     if scenario == "tempo-relocate" then
         setTempo({ { 0, 120 }, { 8, 140 } })
         Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
@@ -192,8 +204,11 @@ local function playAndRecord()
     end
     summary.stoppedAt = stop()
     summary.seconds = (ARDOUR.LuaAPI.monotonic_time() - started) / 1e6
+    summary.xruns = Session:get_xrun_count()
+    waitForTake(capture)
     Session:save_state("", false, false, false, false, false)
     listTakes(capture)
+    summary.sessionFile = sessionDir .. "/velto.ardour"
 end
 
 -- A producer looks at the parameters after the session has run a moment, not in the cycle the
