@@ -225,7 +225,7 @@ def main():
         summary = json.load(f)
     name = f"{summary['format'].upper()} in Ardour, scenario {summary['scenario']}"
     if "error" in summary:
-        print(f"{name}: the session script failed: {summary['error']}")
+        print(f"{name}: the session script failed while {summary.get('stage', 'starting')}: {summary['error']}")
         return 1
     if (summary["sampleRate"], summary["blockSize"]) != (48000, 1024):
         print(f"{name}: Ardour ran at {summary['sampleRate']} Hz in blocks of {summary['blockSize']}, not 48000 and 1024")

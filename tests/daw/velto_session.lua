@@ -62,6 +62,9 @@ local function sampleAt(beat)
                                                                    ticks % Temporal.ticks_per_beat))
 end
 
+-- What the script is doing, for the summary: a failure names the step it happened in.
+local function stage(what) summary.stage = what end
+
 -- Waits for a condition up to `seconds` of wall time; on a loaded machine Ardour's threads may
 -- lag far behind this one, so the limits are generous.
 local function waitUpTo(seconds, condition)
@@ -95,10 +98,13 @@ local function setTempo(points)
     summary.tempo = points
 end
 
+-- Without strict I/O: with it, Ardour first cuts a new track's outputs down to its one MIDI port
+-- and then registers the audio ports again for the instrument; while the engine thread still holds
+-- the old port list (now and then on a loaded machine) that fails with "Port already exists".
 local function newMidiTrack(name, instrument)
     local midi = ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1)
     local stereo = ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2)
-    local tracks = Session:new_midi_track(midi, stereo, true, instrument, nil, nil, 1, name,
+    local tracks = Session:new_midi_track(midi, stereo, false, instrument, nil, nil, 1, name,
                                           ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false)
     assert(tracks:size() == 1, "Ardour did not create the track " .. name)
     return tracks:front()
@@ -169,8 +175,11 @@ local function listTakes(capture)
 end
 
 local function playAndRecord()
+    stage("adding the instrument track")
     local velto = addInstrumentTrack()
+    stage("adding the capture track")
     local capture = newMidiTrack("Capture", ARDOUR.PluginInfo())
+    stage("connecting the tracks")
     assert(velto:output():n_ports():n_midi() > 0, "the instrument track has no MIDI output")
     capture:input():disconnect_all(nil)
     assert(capture:input():connect(capture:input():midi(0), velto:output():midi(0):name(), nil) == 0,
@@ -180,6 +189,7 @@ local function playAndRecord()
 
     local started = ARDOUR.LuaAPI.monotonic_time()
     Session:reset_xrun_count()
+    stage("rolling")
     if scenario == "tempo-relocate" then
         setTempo({ { 0, 120 }, { 8, 140 } })
         Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
@@ -205,6 +215,7 @@ local function playAndRecord()
     summary.stoppedAt = stop()
     summary.seconds = (ARDOUR.LuaAPI.monotonic_time() - started) / 1e6
     summary.xruns = Session:get_xrun_count()
+    stage("finishing the take")
     waitForTake(capture)
     Session:save_state("", false, false, false, false, false)
     listTakes(capture)
@@ -216,6 +227,7 @@ end
 local function settle() sleep(0.3) end
 
 local function reopen()
+    stage("adding the instrument track")
     local track = addInstrumentTrack()
     settle()
     summary.parameters = { defaults = readParameters(track, true), fresh = readParameters(track) }
@@ -225,6 +237,7 @@ local function reopen()
     summary.parameters.set = parameterFractions
     summary.parameters.beforeSave = readParameters(track)
     settle() -- an LV2 plug-in hears the new values at its next cycle
+    stage("saving and reopening the session")
     Session:save_state("", false, false, false, false, false)
     close_session()
     assert(load_session(sessionDir, "velto"), "cannot reopen the session")
@@ -237,6 +250,7 @@ end
 
 local function main()
     assert(pluginIds[format], "format must be vst3 or lv2")
+    stage("starting Ardour's engine and a new session")
     local backend = AudioEngine:set_backend("None (Dummy)", "", "")
     assert(not backend:isnil(), "no Dummy backend")
     assert(backend:set_driver("10x Speed") == 0, "the Dummy backend cannot run ten times faster")
@@ -249,7 +263,10 @@ local function main()
 end
 
 local ok, failure = pcall(main)
-if not ok then summary.error = tostring(failure) end
+-- A C++ exception thrown inside Ardour reaches the script as an error without a message.
+if not ok then
+    summary.error = type(failure) == "string" and failure or "Ardour raised an error it did not describe"
+end
 local out = assert(io.open(summaryPath, "w"))
 out:write(toJson(summary), "\n")
 out:close()
