@@ -6,7 +6,9 @@ usage: check_recording.py PHRASE_NOTES_PROGRAM SUMMARY_JSON
 
 Every phrase note whose onset lies inside a take must be there once, at its time within the
 tolerance below, with its velocity and its length; nothing else may be: no extra note-on, no
-note-off/note-on pair inside a note, no note left hanging, no stray note-off.
+note-off/note-on pair inside a note, no note left hanging, no stray note-off. A take that starts
+where a relocate landed also holds, struck right at the landing, the notes that sound at that
+position: after a jump the instrument starts them at once.
 
 A run that cannot show anything about the plug-in (Ardour counted xruns, or saved the session
 before the take was final) fails as such, apart from the plug-in's faults.
@@ -64,7 +66,10 @@ class Tally:
             self.details.append(f"  {kind}: {text}")
 
 
-def check_take(phrase, events, begin, end, tol, tally):
+def check_take(phrase, events, begin, end, tol, tally, landing=None):
+    """`landing`: where the transport landed after a relocate, if the take starts there. The
+    instrument then starts at once, at the landing, every note that sounds at that position
+    (and ends it at its own end): those notes belong in the take as well."""
     cycle = phrase["beats"]
     grid = []  # every step onset of every cycle that touches the take
     expected = []  # phrase notes with onset in the take: (on, off, pitch, velocity, required)
@@ -80,8 +85,13 @@ def check_take(phrase, events, begin, end, tol, tally):
                 expected.append((on, off, pitch, velocity, True))
             elif begin - tol <= on < end + tol:
                 expected.append((on, off, pitch, velocity, False))
+            elif on < begin < off and landing is not None:
+                # Caught up at the landing; one that ends right there may or may not sound.
+                expected.append((landing, off, pitch, velocity, off > landing + tol))
             elif on < begin < off:
                 held.append((off, pitch))
+    if landing is not None:
+        grid.append(landing)
     grid.sort()
 
     def on_grid(beat):
@@ -242,19 +252,21 @@ def main():
         print(f"{name}: the run cannot show anything about the plug-in:\n" + "\n".join("  " + h for h in harness))
         return 1
     tally = Tally()
+    relocate = summary.get("relocate")
     # Every take runs until the transport stops. (Ardour 7.3 gets the length in beats of a take
     # that crosses a tempo change wrong, so the stop position marks its end.)
     end = summary["stoppedAt"]
     if takes:
         for take in takes:
-            check_take(phrase, read_take(take), take["position"], end, tol, tally)
+            # A take armed before the transport rolled on from the landing starts there.
+            landing = relocate["to"] if relocate and take["position"] <= relocate["to"] + tol else None
+            check_take(phrase, read_take(take), take["position"], end, tol, tally, landing)
         span = ", ".join(f"beats {t['position']:.3f} to {end:.3f}" for t in takes)
     else:
         # Nothing recorded: Ardour keeps no take, so the phrase is counted over the armed span.
         check_take(phrase, [], summary["armedAt"], summary["stoppedAt"], tol, tally)
         span = f"no take kept (armed from beat {summary['armedAt']:.3f} to {summary['stoppedAt']:.3f})"
     c = tally.counts
-    relocate = summary.get("relocate")
     print(f"{name}: {c['recorded']} note-ons recorded, {span}"
           + (f", after a relocate from beat {relocate['from']:.3f} to {relocate['to']:.3f}" if relocate else "")
           + f"; tempo {summary['tempo']}; rolled {summary['seconds']:.2f} s of wall time")

@@ -23,7 +23,8 @@ Scenarios:
   120, 140        record 8 s from bar 1 at that tempo
   tempo-relocate  120 BPM, 140 BPM from bar 3: roll from bar 1, relocate while rolling from
                   beat 5.3 back to an odd spot in bar 1, record from there through the tempo
-                  change (Ardour ends a recording at a relocate, so the take starts after it)
+                  change (Ardour ends a recording at a relocate, so the take is armed once the
+                  transport has landed)
   reopen          read the parameters of a fresh instance, set them, save, reopen the session
                   and read them back
 ]]
@@ -198,9 +199,9 @@ local function playAndRecord()
         local to = sampleAt(2 + 1234 / Temporal.ticks_per_beat)
         Session:request_locate(to, false, ARDOUR.LocateTransportDisposition.MustRoll,
                                ARDOUR.TransportRequestSource.TRS_UI)
-        waitFor("the relocate", function()
-            return Session:transport_rolling() and Session:transport_sample() < from
-        end)
+        -- Armed as soon as the transport has landed, the take starts at the landing (or, if the
+        -- transport is rolling again by then, where the arming takes effect).
+        waitFor("the relocate", function() return Session:transport_sample() < from end)
         summary.relocate = { from = beatsAt(from), to = beatsAt(to) }
         record(capture, beatsAt(Session:transport_sample()))
         rollUntil(16)
