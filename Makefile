@@ -2,12 +2,13 @@
 # make test  builds everything and runs every test (headless)
 # make install [PREFIX=/usr/local]  installs the plug-ins, the application and the composer
 # make bench builds and runs the processor benchmark, in-process and through the VST3 wrapper
+# make fuzz  runs every fuzz target for 10^7 executions [RUNS=..., WORKERS=3] and grows the kept corpus
 BUILD ?= build
 TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: deps configure build tsan run test install bench clean
+.PHONY: deps configure build tsan run test fuzz install bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -29,6 +30,9 @@ tsan: deps
 test: build tsan
 	@xvfb-run -a ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@ctest --test-dir $(TSAN_BUILD) --output-on-failure
+
+fuzz: build
+	@tests/fuzz/long-run.sh $(BUILD)
 
 install: build
 	@cmake --install $(BUILD) $(if $(PREFIX),--prefix "$(PREFIX)")

@@ -81,6 +81,7 @@ class VeltoEditor : public juce::AudioProcessorEditor, public juce::Timer
     std::array<juce::Label, 15> settingLabels;
     std::array<juce::Slider, 6> settingSliders;
     juce::ComboBox startBox;
+    int shownStartingPoint = 1; // the preset last applied; the box returns to it on a refusal
     juce::ComboBox soundBox;
     juce::ComboBox sizeBox;
     juce::ToggleButton followButton{"SYNC TO DAW"};

@@ -12,13 +12,21 @@ double tick(double beats)
 {
     return std::round(beats * midiTicksPerBeat);
 }
+
+// 4/4 with the standard 24 MIDI clocks per metronome click and eight 32nd notes per quarter;
+// the framework's own time-signature event writes 1 and 96.
+juce::MidiMessage fourFourTime()
+{
+    const juce::uint8 bytes[] = {0xff, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08};
+    return juce::MidiMessage(bytes, static_cast<int>(sizeof(bytes)));
+}
 } // namespace
 
 juce::MidiMessageSequence melodySequence(const Melody& melody)
 {
     juce::MidiMessageSequence seq;
     seq.addEvent(juce::MidiMessage::tempoMetaEvent(60000000 / melody.tempo), 0.0);
-    seq.addEvent(juce::MidiMessage::timeSignatureMetaEvent(4, 4), 0.0);
+    seq.addEvent(fourFourTime(), 0.0);
     seq.addEvent(juce::MidiMessage::textMetaEvent(3, "Tavrin / generated melody"), 0.0);
     for (int n = 0; n < melody.length; ++n)
     {

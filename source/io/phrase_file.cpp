@@ -23,6 +23,8 @@ bool savePhraseFile(const Melody& melody, const juce::File& target)
 
 bool loadPhraseFile(const juce::File& file, Melody& melody)
 {
+    if (file.isDirectory())
+        return false;
     // Read through one bounded stream, so a file that grows meanwhile is still refused.
     juce::FileInputStream in(file);
     if (!in.openedOk() || in.getTotalLength() > maxPhraseFileBytes)
@@ -34,7 +36,8 @@ bool loadPhraseFile(const juce::File& file, Melody& melody)
     if (!isWellFormedUtf8(bytes.getData(), bytes.getSize()))
         return false;
     const std::unique_ptr<juce::XmlElement> xml =
-        parseXmlText(juce::String::createStringFromData(bytes.getData(), static_cast<int>(bytes.getSize())));
+        parseXmlText(juce::String::createStringFromData(bytes.getData(), static_cast<int>(bytes.getSize())),
+                     maxPhraseDepth);
     if (xml == nullptr)
         return false;
     Melody scratch;

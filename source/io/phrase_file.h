@@ -10,6 +10,10 @@ namespace tavr
 // Largest phrase file that is read at all; anything bigger is refused unread.
 constexpr juce::int64 maxPhraseFileBytes = 65536;
 
+// Element nesting of a phrase file: "MELODY" and its "STEP" children. Anything deeper is no
+// phrase and is refused before it is parsed.
+constexpr int maxPhraseDepth = 2;
+
 // The phrase as an XML document: a UTF-8 declaration and the "MELODY" element. Writes whatever
 // it is given; whether the stream took all of it, its own status tells.
 bool writePhrase(const Melody& melody, juce::OutputStream& out);

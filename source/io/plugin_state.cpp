@@ -57,7 +57,7 @@ bool packedTextIsSafe(const void* data, int sizeInBytes)
     const char* const text = static_cast<const char*>(data) + 8;
     const int textBytes = juce::jmin(sizeInBytes - 8, length);
     return isWellFormedUtf8(text, static_cast<size_t>(textBytes)) &&
-           isSafeXmlText(juce::String::fromUTF8(text, textBytes));
+           isSafeXmlText(juce::String::fromUTF8(text, textBytes), maxStateDepth);
 }
 
 bool readParameterValue(const juce::ValueTree& child, const StateParameter& parameter)

@@ -20,6 +20,10 @@ constexpr int maxEditorHeight = 1560;
 // Larger blobs are not looked at.
 constexpr int maxStateBytes = 262144;
 
+// Element nesting of a state: "VELTO", its "PARAM" and "MELODY" children, and the melody's
+// "STEP" children. Anything deeper is no state and is refused before it is parsed.
+constexpr int maxStateDepth = 3;
+
 // One host parameter as the state reader must judge it: the range the parameter object
 // reports, and whether only whole numbers are meaningful (switches and choices).
 struct StateParameter

@@ -1,6 +1,11 @@
 // The standalone application: the framework's standalone window around a VeltoProcessor, with
-// the settings storage of our own name. Only the standalone build references this file.
+// the settings storage of our own name. The plug-in state reaches the settings file within a
+// second of every change and once more on every way out: the window's close button, SIGINT,
+// SIGTERM, SIGHUP, and the loss of the X connection. Only the standalone build references this
+// file.
 
+#include "plugin/quit_signals.h"
+#include "plugin/standalone_keeper.h"
 #include "plugin/standalone_settings.h"
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
@@ -11,8 +16,16 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#if JUCE_LINUX || JUCE_BSD
+#include <dlfcn.h>
+#include <unistd.h>
+#endif
+
 namespace
 {
+class VeltoStandaloneApp;
+VeltoStandaloneApp* liveApp = nullptr;
+void watchXConnection();
 
 class VeltoStandaloneApp : public juce::JUCEApplication
 {
@@ -31,10 +44,21 @@ class VeltoStandaloneApp : public juce::JUCEApplication
             juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
             appProperties.getUserSettings(), false);
         mainWindow->setVisible(true);
+        keeper = std::make_unique<velto::StandaloneStateKeeper>(
+            [this] { return currentState(); }, [this](const juce::String& state) { writeState(state); },
+            appProperties.getUserSettings()->getValue("filterState"));
+        quitSignals = std::make_unique<velto::QuitSignals>([this] { systemRequestedQuit(); });
+        liveApp = this;
+        watchXConnection();
     }
 
     void shutdown() override
     {
+        liveApp = nullptr;
+        quitSignals = nullptr;
+        keeper = nullptr;
+        if (mainWindow != nullptr)
+            mainWindow->pluginHolder->savePluginState();
         mainWindow = nullptr;
         appProperties.saveIfNeeded();
     }
@@ -59,10 +83,63 @@ class VeltoStandaloneApp : public juce::JUCEApplication
         }
     }
 
+    // The plug-in state as the settings file holds it; empty while there is no processor.
+    juce::String currentState() const
+    {
+        juce::MemoryBlock data;
+        if (mainWindow == nullptr || mainWindow->getAudioProcessor() == nullptr)
+            return {};
+        mainWindow->getAudioProcessor()->getStateInformation(data);
+        return data.toBase64Encoding();
+    }
+
+    // Into the settings file at once; the file is replaced whole by a completely written one.
+    void writeState(const juce::String& state)
+    {
+        auto* settings = appProperties.getUserSettings();
+        settings->setValue("filterState", state);
+        settings->saveIfNeeded();
+    }
+
+    void writeStateNow()
+    {
+        const juce::String state = currentState();
+        if (state.isNotEmpty())
+            writeState(state);
+    }
+
   private:
     juce::ApplicationProperties appProperties;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<velto::StandaloneStateKeeper> keeper;
+    std::unique_ptr<velto::QuitSignals> quitSignals;
 };
+
+#if JUCE_LINUX || JUCE_BSD
+// When the X connection goes away, Xlib calls this and then ends the process, so the state is
+// written here; nothing else of the application can run on without its display.
+int onXConnectionLost(void*)
+{
+    if (liveApp != nullptr)
+        liveApp->writeStateNow();
+    _exit(1);
+}
+
+// The framework loads Xlib itself and sets its own handler, which only stops the message loop
+// before Xlib exits; ours takes its place.
+void watchXConnection()
+{
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == nullptr)
+        return;
+    using Handler = int (*)(void*);
+    if (auto* setHandler = reinterpret_cast<Handler (*)(Handler)>(dlsym(xlib, "XSetIOErrorHandler")))
+        setHandler(onXConnectionLost);
+    dlclose(xlib);
+}
+#else
+void watchXConnection() {}
+#endif
 
 } // namespace
 

@@ -240,6 +240,64 @@ TEST_F(EditorTest, PickingTheShownStartingPointDoesNothingAndPickingItAgainLater
     EXPECT_EQ(editor->working.slides, 40);
 }
 
+// Regression: a starting point narrows the range to 2 octaves; unlocked dormant steps above the
+// new top were left there, so the processor refused the result and the window blamed locks.
+TEST_F(EditorTest, StartingPointLowersUnlockedStepsAboveItsRangeDormantOnesIncluded)
+{
+    auto wide = processor.melody();
+    wide.scale = 0; // seven degrees
+    wide.range = 3;
+    wide.length = 64;
+    for (auto& s : wide.steps)
+        s.degree = 20;
+    use(wide);
+    wide.length = 16; // steps 16..63 dormant, still at degree 20
+    use(wide);
+
+    for (int id : {3, 1})
+    {
+        SCOPED_TRACE(id);
+        choose(editor->startBox, id);
+        const auto& m = editor->working;
+        EXPECT_EQ(m.range, 2);
+        EXPECT_EQ(processor.melody(), m);
+        EXPECT_NE(editor->noticeLabel.getText(),
+                  "Change rejected: unlock out-of-range notes first. Previous phrase preserved.");
+        auto expected = wide;
+        tavr::applyStartingPointSettings(expected, id);
+        EXPECT_TRUE(tavr::lowerToRange(expected));
+        EXPECT_EQ(expected.steps[40].degree, 13);
+        EXPECT_EQ(m, composed(expected, expected.seed, false));
+        wide = m;
+    }
+}
+
+TEST_F(EditorTest, StartingPointWithALockedStepAboveItsRangeIsRefusedAndChangesNothing)
+{
+    auto wide = processor.melody();
+    wide.scale = 0;
+    wide.range = 3;
+    wide.length = 16;
+    wide.steps[40] = {20, false, false, false, true}; // dormant, locked, above 2 octaves
+    use(wide);
+
+    choose(editor->startBox, 3);
+    EXPECT_EQ(editor->noticeLabel.getText(),
+              "Unlock out-of-range steps before reducing range or changing scale.");
+    EXPECT_EQ(editor->working, wide);
+    EXPECT_EQ(processor.melody(), wide);
+    EXPECT_TRUE(editor->undo.empty());
+    EXPECT_EQ(editor->startBox.getSelectedId(), 1); // the box shows the preset still in force
+
+    // Unlocked, the same pick applies.
+    wide.steps[40].locked = false;
+    use(wide);
+    choose(editor->startBox, 3);
+    EXPECT_EQ(editor->working.range, 2);
+    EXPECT_EQ(editor->working.steps[40].degree, 13);
+    EXPECT_EQ(editor->undo.size(), 1u);
+}
+
 TEST_F(EditorTest, TransformButtonsReshapeTheWorkingMelodyAndHandItOver)
 {
     const std::pair<juce::Button*, int> buttons[] = {{&editor->reverseButton, 0},

@@ -188,3 +188,33 @@ TEST_F(FileActions, EachCommandReplacesTheEditorsOneChooser)
     // Closing the window with a dialog open takes the dialog with it.
     editor.reset();
 }
+
+TEST_F(FileActions, AFolderIsNeitherReplacedNorOpenedByAnyCommand)
+{
+    use(test_melodies::rich());
+    editOnce();
+    const auto working = editor->working;
+    const auto undoSize = editor->undo.size();
+    // SAVE MIDI and SAVE PHRASE force their extension; the folders bear it already.
+    const std::pair<int, const char*> commands[] = {{0, "take.mid"}, {1, "take.velto"}, {2, "take.velto"}};
+    for (const bool withContent : {false, true})
+        for (const auto& [action, name] : commands)
+        {
+            SCOPED_TRACE(juce::String(action) + (withContent ? " full" : " empty"));
+            const juce::File folder = file(name);
+            ASSERT_TRUE(folder.createDirectory());
+            if (withContent)
+            {
+                ASSERT_TRUE(folder.getChildFile("inside.txt").replaceWithText("keep"));
+            }
+            editor->noticeLabel.setText("before", juce::dontSendNotification);
+            editor->fileChosen(action, folder);
+            EXPECT_EQ(notice(), failed);
+            EXPECT_TRUE(folder.isDirectory());
+            EXPECT_EQ(folder.getChildFile("inside.txt").existsAsFile(), withContent);
+            EXPECT_EQ(editor->working, working);
+            EXPECT_EQ(processor.melody(), working);
+            EXPECT_EQ(editor->undo.size(), undoSize);
+        }
+    EXPECT_EQ(dir.getFile().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 2);
+}

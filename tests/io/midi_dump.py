@@ -12,7 +12,8 @@ for track in mid.tracks:
     for msg in track:
         tick += msg.time
         event = {"tick": tick, "kind": msg.type}
-        for field in ("note", "velocity", "channel", "tempo", "numerator", "denominator", "name"):
+        for field in ("note", "velocity", "channel", "tempo", "numerator", "denominator",
+                      "clocks_per_click", "notated_32nd_notes_per_beat", "name"):
             if hasattr(msg, field):
                 event[field] = getattr(msg, field)
         out["events"].append(event)

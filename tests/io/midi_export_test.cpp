@@ -92,6 +92,9 @@ TEST_F(MidiExport, HeaderMetaEventsAndEndOfTrack)
     EXPECT_EQ(events[1]["kind"].toString(), "time_signature");
     EXPECT_EQ(static_cast<int>(events[1]["numerator"]), 4);
     EXPECT_EQ(static_cast<int>(events[1]["denominator"]), 4);
+    // The standard 24 MIDI clocks per click and eight 32nd notes per quarter.
+    EXPECT_EQ(static_cast<int>(events[1]["clocks_per_click"]), 24);
+    EXPECT_EQ(static_cast<int>(events[1]["notated_32nd_notes_per_beat"]), 8);
     EXPECT_EQ(events[2]["kind"].toString(), "track_name");
     EXPECT_EQ(events[2]["name"].toString(), "Tavrin / generated melody");
     for (int i = 0; i < 3; ++i)

@@ -244,7 +244,8 @@ TEST(ProcessorState, UnknownRootPropertiesPassIntoTheParameterState)
     EXPECT_EQ(p.editorWidth, 1234);
 }
 
-// The fuzz targets start from these; each must be a state the processor accepts.
+// The fuzz targets start from these; each must be a state the processor accepts (the damaged
+// seeds beside them have other names).
 TEST(ProcessorState, KeptFuzzCorpusStatesAreAccepted)
 {
     const juce::File folder = juce::File(juce::SystemStats::getEnvironmentVariable("VELTO_SOURCE_DIR", {}))

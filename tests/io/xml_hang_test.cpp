@@ -22,15 +22,16 @@ TEST(XmlParserHang, UnsafeTextIsRefusedBeforeParsing)
 {
     for (const char* text : hangingTexts)
     {
-        EXPECT_FALSE(tavr::isSafeXmlText(text)) << text;
-        EXPECT_EQ(tavr::parseXmlText(text), nullptr) << text;
+        EXPECT_FALSE(tavr::hasNoHangingMarkup(text)) << text;
+        EXPECT_EQ(tavr::parseXmlText(text, tavr::maxPhraseDepth), nullptr) << text;
     }
     // What we write ourselves passes: a declaration, then the element.
     const auto xml = tavr::melodyTree({}).createXml();
-    EXPECT_TRUE(tavr::isSafeXmlText(xml->toString()));
-    EXPECT_TRUE(tavr::isSafeXmlText(xml->toString(juce::XmlElement::TextFormat().singleLine())));
-    EXPECT_TRUE(tavr::isSafeXmlText("  <!-- note --><MELODY/>"));
-    EXPECT_FALSE(tavr::isSafeXmlText("<?xml version=\"1.0\""));
+    EXPECT_TRUE(tavr::isSafeXmlText(xml->toString(), tavr::maxPhraseDepth));
+    EXPECT_TRUE(tavr::isSafeXmlText(xml->toString(juce::XmlElement::TextFormat().singleLine()),
+                                    tavr::maxPhraseDepth));
+    EXPECT_TRUE(tavr::hasNoHangingMarkup("  <!-- note --><MELODY/>"));
+    EXPECT_FALSE(tavr::hasNoHangingMarkup("<?xml version=\"1.0\""));
 }
 
 TEST(XmlParserHang, PhraseFileWithAProcessingInstructionInsideIsRefused)
@@ -97,4 +98,16 @@ TEST(MalformedUtf8, IsRefusedBeforeItBecomesText)
     melody.key = 3;
     EXPECT_FALSE(tavr::loadPhraseFile(file.getFile(), melody));
     EXPECT_EQ(melody.key, 3);
+}
+
+// Regression: the framework's parser reads past the end of its text when a numeric character
+// reference is cut short there ("&#x" as the last bytes), inside a value or in text.
+TEST(XmlParserOverrun, ReferenceCutShortAtTheEndIsRefusedBeforeParsing)
+{
+    for (const char* text : {"<MELODY version=\"1\" seed=\"&#x", "<MELODY>&#x", "<MELODY>&#12",
+                             "<VELTO><PARAM id=\"tone\" value=\"&#xacc"})
+    {
+        EXPECT_EQ(tavr::xmlElementDepth(text), -1) << text;
+        EXPECT_FALSE(tavr::isSafeXmlText(text, tavr::maxStateDepth)) << text;
+    }
 }

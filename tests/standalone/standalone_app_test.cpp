@@ -4,7 +4,10 @@
 
 #include "../support/spawned.h"
 #include "../support/temp_folder.h"
+#include "editor/roll_geometry.h"
+#include "editor/scaling.h"
 #include "engine/initial_melody.h"
+#include "io/plugin_state.h"
 #include "model/compose.h"
 #include "model/melody_tree.h"
 
@@ -15,9 +18,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include "../support/x_windows.h" // after the test framework, like Xlib itself
 
+#include <csignal>
 #include <cstdlib>
 #include <set>
 
@@ -28,14 +33,26 @@ namespace
 {
 const juce::File application{VELTO_STANDALONE_PATH};
 
-// The X display of the tests, opened once.
+// An X display, the tests' own unless named.
 struct Display
 {
-    ::Display* x = XOpenDisplay(nullptr);
-    ~Display()
+    ::Display* x;
+    // A server whose last client has just gone resets itself and refuses connections for a
+    // moment, so a few tries.
+    explicit Display(const char* name = nullptr) : x(XOpenDisplay(name))
+    {
+        for (int i = 0; i < 40 && x == nullptr; ++i)
+        {
+            juce::Thread::sleep(50);
+            x = XOpenDisplay(name);
+        }
+    }
+    ~Display() { close(); }
+    void close()
     {
         if (x != nullptr)
             XCloseDisplay(x);
+        x = nullptr;
     }
 };
 
@@ -134,6 +151,50 @@ bool melodyOf(const juce::String& filterState, Melody& melody)
     return tree != nullptr && tavr::readMelody(juce::ValueTree::fromXml(*tree), melody);
 }
 
+// A click where a user draws a note: the centre of the roll cell of this step and degree, as
+// the window of the default size shows it.
+void drawNote(::Display* x, Window w, const Melody& m, int step, int degree)
+{
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(x, w, &a));
+    // The editor fills the window below the title bar, with the same border on every side.
+    const int border = (a.width - tavr::defaultEditorWidth) / 2;
+    const int top = a.height - tavr::defaultEditorHeight - border;
+    const float columns = static_cast<float>(m.length), rows = static_cast<float>(tavr::degreeCount(m));
+    const juce::Point<float> design{
+        velto::rollLeft + (static_cast<float>(step) + 0.5f) * velto::rollWidth / columns,
+        velto::rollBottom - 1 - (static_cast<float>(degree) + 0.5f) * velto::rollHeight / rows};
+    const auto inEditor =
+        design.transformedBy(velto::viewFor(tavr::defaultEditorWidth, tavr::defaultEditorHeight));
+    int rootX = 0, rootY = 0;
+    Window child;
+    XTranslateCoordinates(x, w, DefaultRootWindow(x), border + juce::roundToInt(inEditor.x),
+                          top + juce::roundToInt(inEditor.y), &rootX, &rootY, &child);
+    XTestFakeMotionEvent(x, -1, rootX, rootY, CurrentTime);
+    XSync(x, False);
+    juce::Thread::sleep(50);
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XSync(x, False);
+    juce::Thread::sleep(50);
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+    XSync(x, False);
+}
+
+// The window's raw pixels, for telling whether it has been painted anew.
+std::vector<char> pixels(::Display* x, Window w)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x, w, &a))
+        return {};
+    XImage* shot = XGetImage(x, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                             AllPlanes, ZPixmap);
+    if (shot == nullptr)
+        return {};
+    std::vector<char> out(shot->data, shot->data + shot->bytes_per_line * shot->height);
+    XDestroyImage(shot);
+    return out;
+}
+
 class Standalone : public ::testing::Test
 {
   protected:
@@ -183,8 +244,96 @@ class Standalone : public ::testing::Test
         return shot;
     }
 
+    // The phrase the settings file holds; the default melody when there is none.
+    Melody savedMelody() const
+    {
+        Melody m;
+        const auto settings = juce::XmlDocument::parse(settingsFile());
+        const auto* entry =
+            settings != nullptr ? settings->getChildByAttribute("name", "filterState") : nullptr;
+        if (entry == nullptr || !melodyOf(entry->getStringAttribute("val"), m))
+            return {};
+        return m;
+    }
+
+    struct Running
+    {
+        std::unique_ptr<Spawned> app;
+        Window window = 0;
+        juce::File log;
+    };
+
+    // Starts the application on a display and waits until its window is up and painted.
+    Running start(const char* name, ::Display* x, const std::string& displayName)
+    {
+        Running r;
+        r.log = home.getChildFile(juce::String(name) + ".log");
+        r.app =
+            std::make_unique<Spawned>(std::vector<std::string>{application.getFullPathName().toStdString()},
+                                      std::vector<std::string>{"HOME=" + home.getFullPathName().toStdString(),
+                                                               "XDG_CONFIG_HOME=", "DISPLAY=" + displayName},
+                                      r.log.getFullPathName().toStdString());
+        EXPECT_TRUE(r.app->started());
+        r.window = waitForWindow(x, *r.app, "Tavrin VELTO", 30000);
+        if (r.window == 0)
+            ADD_FAILURE() << "no window titled \"Tavrin VELTO\" appeared\n" << r.log.loadFileAsString();
+        else
+            juce::Thread::sleep(1500);
+        return r;
+    }
+
+    // One note drawn into the running window, and the phrase that should follow from it. Returns
+    // once the window shows the note: the application has taken the edit.
+    Melody edit(::Display* x, const Running& r, Melody m, int step)
+    {
+        auto& s = m.steps[static_cast<size_t>(step)];
+        const int degree = (s.degree + 3) % tavr::degreeCount(m);
+        const std::vector<char> before = pixels(x, r.window);
+        drawNote(x, r.window, m, step, degree);
+        for (int t = 0; t < 5000 && pixels(x, r.window) == before; t += 10)
+            juce::Thread::sleep(10);
+        EXPECT_NE(pixels(x, r.window), before) << "the window never showed the note";
+        s.degree = degree;
+        s.rest = false;
+        return m;
+    }
+
     Display display;
     juce::File home;
+};
+
+using XConnection = Display;
+
+// An X server of the test's own, to be taken away from the application.
+struct OwnXServer
+{
+    std::unique_ptr<Spawned> server;
+    std::string name;
+
+    explicit OwnXServer(const juce::File& log)
+    {
+        for (int n = 400 + getpid() % 200; n < 1000 && server == nullptr; ++n)
+        {
+            if (juce::File("/tmp/.X11-unix/X" + juce::String(n)).exists() ||
+                juce::File("/tmp/.X" + juce::String(n) + "-lock").exists())
+                continue;
+            name = ":" + std::to_string(n);
+            auto s = std::make_unique<Spawned>(
+                std::vector<std::string>{"Xvfb", name, "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+                                         "-noreset"},
+                std::vector<std::string>{}, log.getFullPathName().toStdString());
+            for (int t = 0; t < 100 && s->running(); ++t)
+            {
+                if (::Display* probe = XOpenDisplay(name.c_str()))
+                {
+                    XCloseDisplay(probe);
+                    server = std::move(s);
+                    break;
+                }
+                juce::Thread::sleep(50);
+            }
+        }
+    }
 };
 } // namespace
 
@@ -250,4 +399,62 @@ TEST_F(Standalone, StartsShowsItsWindowSavesItsStateOnCloseAndRestoresItNextTime
         for (int x = 0; x < first.getWidth(); x += 2)
             differing += first.getPixelAt(x, y) != second.getPixelAt(x, y);
     EXPECT_GT(differing, 200);
+}
+
+// Regression: SIGTERM ended the application with nothing written, SIGINT wrote the settings
+// without the phrase, and a kill or a lost display lost everything since the start. Each session
+// here draws one note and ends another way; the next one starts from what the last one kept.
+TEST_F(Standalone, KeepsTheEditedPhraseThroughSignalsAKillAndTheLossOfItsDisplay)
+{
+    ASSERT_TRUE(application.existsAsFile()) << application.getFullPathName();
+    const std::string ownDisplay = std::getenv("DISPLAY");
+    Melody expected = velto::initialMelody();
+
+    const std::pair<const char*, int> signals[] = {
+        {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+    int step = 1;
+    for (const auto& [name, signal] : signals)
+    {
+        SCOPED_TRACE(name);
+        Running r = start(name, display.x, ownDisplay);
+        ASSERT_NE(r.window, 0u);
+        expected = edit(display.x, r, expected, step++);
+        kill(r.app->processId(), signal); // before the poll would have written the edit
+        EXPECT_EQ(r.app->wait(20000), 0) << "no orderly end\n" << r.log.loadFileAsString();
+        EXPECT_EQ(savedMelody(), expected);
+    }
+
+    {
+        SCOPED_TRACE("SIGKILL a second after the edit");
+        Running r = start("kill", display.x, ownDisplay);
+        ASSERT_NE(r.window, 0u);
+        expected = edit(display.x, r, expected, step++);
+        juce::Thread::sleep(1000);
+        kill(r.app->processId(), SIGKILL);
+        r.app->wait(5000);
+        EXPECT_EQ(savedMelody(), expected);
+    }
+
+    {
+        SCOPED_TRACE("the display goes away");
+        OwnXServer server(home.getChildFile("xvfb.log"));
+        ASSERT_NE(server.server, nullptr) << "cannot start an X server of our own";
+        XConnection own(server.name.c_str());
+        ASSERT_NE(own.x, nullptr);
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+        Running r = start("lost-display", own.x, server.name);
+        ASSERT_NE(r.window, 0u);
+        expected = edit(own.x, r, expected, step++);
+        own.close(); // the test's own connection must not see the server go
+        kill(server.server->processId(), SIGKILL);
+        EXPECT_GE(r.app->wait(20000), 0) << "still running without its display";
+        EXPECT_EQ(savedMelody(), expected) << r.log.loadFileAsString();
+    }
+
+    // The last start shows it and keeps it on an ordinary close.
+    Running r = start("last", display.x, ownDisplay);
+    ASSERT_NE(r.window, 0u);
+    askToClose(display.x, r.window);
+    EXPECT_EQ(r.app->wait(20000), 0);
+    EXPECT_EQ(savedMelody(), expected);
 }

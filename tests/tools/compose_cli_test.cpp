@@ -406,3 +406,44 @@ TEST_F(ComposeCli, HelpListsEveryOptionWithItsValidValues)
         EXPECT_NE(run.output.find(p.name), std::string::npos) << p.name;
     EXPECT_TRUE(listing().isEmpty());
 }
+
+TEST_F(ComposeCli, AFailingBatchWritesNoFileAndAFolderIsNeverReplaced)
+{
+    // A full folder where the second of three files would go: none of the three is written.
+    const juce::File inTheWay = dir.getChildFile("x-6.mid");
+    ASSERT_TRUE(inTheWay.createDirectory());
+    ASSERT_TRUE(inTheWay.getChildFile("inside.txt").replaceWithText("keep"));
+    ASSERT_TRUE(dir.getChildFile("x-5.mid").replaceWithText("old"));
+    Outcome run = compose({"--count", "3", "--seed", "5", "--mid", path("x")});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("x-6.mid\" is a folder; nothing written"), std::string::npos) << run.output;
+    EXPECT_EQ(dir.getChildFile("x-5.mid").loadFileAsString(), "old");
+    EXPECT_EQ(listing().joinIntoString(" "), "x-5.mid x-6.mid x-6.mid/inside.txt");
+
+    // An empty folder is refused all the same and stays.
+    const juce::File empty = dir.getChildFile("d.mid");
+    ASSERT_TRUE(empty.createDirectory());
+    run = compose({"--mid", path("d.mid"), "--velto", path("d.velto")});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("d.mid\" is a folder"), std::string::npos) << run.output;
+    EXPECT_TRUE(empty.isDirectory());
+    EXPECT_FALSE(dir.getChildFile("d.velto").exists());
+}
+
+TEST_F(ComposeCli, ComposingLowersUnlockedStepsAboveTheRangeDormantOnesIncluded)
+{
+    Melody wide = composed(openingSettings(), 4);
+    wide.scale = 0;
+    wide.range = 3;
+    wide.length = 16;
+    for (auto& step : wide.steps)
+        step.degree = 20;
+    ASSERT_TRUE(tavr::savePhraseFile(wide, dir.getChildFile("wide.velto")));
+
+    const Outcome run = compose({"--in", path("wide.velto"), "--start", "3", "--velto", path("out.velto")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Melody out = readPhrase(dir.getChildFile("out.velto"));
+    EXPECT_EQ(out.range, 2);
+    EXPECT_EQ(out.steps[40].degree, 13);
+    EXPECT_TRUE(tavr::isValid(out));
+}

@@ -5,7 +5,9 @@
 #include "engine/initial_melody.h"
 #include "io/midi_export.h"
 #include "io/phrase_file.h"
+#include "io/safe_write.h"
 #include "model/compose.h"
+#include "model/transforms.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -43,12 +45,6 @@ bool phraseBytes(const Melody& melody, juce::MemoryBlock& bytes)
     return tavr::writePhrase(melody, out);
 }
 
-struct Output
-{
-    juce::File target;
-    juce::MemoryBlock bytes;
-};
-
 int fail(int status, const std::string& message)
 {
     std::cerr << "velto-compose: " << message << "\n";
@@ -80,9 +76,13 @@ int run(const std::vector<std::string>& args)
         tavr::applyStartingPointSettings(base, request.startingPoint);
     for (const auto& s : request.settings)
         base.*(s.field) = s.value;
+    // Composing lowers unlocked steps above a narrower range, dormant ones included, as a
+    // settings change or a starting point does in the window.
+    if (request.composes())
+        tavr::lowerToRange(base);
 
     // Every phrase and every file's bytes are made before the first file is touched.
-    std::vector<Output> outputs;
+    std::vector<tavr::PendingFile> outputs;
     uint32_t seed = request.seed.value_or(base.seed);
     for (int n = 0; n < request.count; ++n, seed = tavr::nextSeed(seed))
     {
@@ -110,20 +110,12 @@ int run(const std::vector<std::string>& args)
         }
     }
 
-    // Written beside their targets first; the targets are replaced only when all were written.
-    std::vector<std::unique_ptr<juce::TemporaryFile>> temps;
+    // All files of the run or none: a failure puts back whatever this run had replaced.
+    juce::String writeError;
+    if (!tavr::replaceFilesTogether(outputs, writeError))
+        return fail(1, writeError.toStdString() + "; nothing written");
     for (const auto& o : outputs)
-    {
-        temps.push_back(std::make_unique<juce::TemporaryFile>(o.target));
-        if (!temps.back()->getFile().replaceWithData(o.bytes.getData(), o.bytes.getSize()))
-            return fail(1, "cannot write \"" + o.target.getFullPathName().toStdString() + "\"");
-    }
-    for (size_t i = 0; i < outputs.size(); ++i)
-    {
-        if (!temps[i]->overwriteTargetFileWithTemporary())
-            return fail(1, "cannot replace \"" + outputs[i].target.getFullPathName().toStdString() + "\"");
-        std::cout << outputs[i].target.getFullPathName() << "\n";
-    }
+        std::cout << o.target.getFullPathName() << "\n";
     return 0;
 }
 } // namespace

@@ -4,6 +4,8 @@
 #include "model/melody_tree.h"
 
 #include <algorithm>
+#include <functional>
+#include <pthread.h>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -127,6 +129,46 @@ bool replaceMelody(ComponentState& state, const tavr::Melody& melody)
     return true;
 }
 
+// Our blob's header followed by elements nested as deep as the text is long: what a damaged
+// project may hand the plug-in.
+juce::MemoryBlock deeplyNestedBlob(int levels)
+{
+    juce::MemoryBlock blob;
+    juce::MemoryOutputStream out(blob, false);
+    out.writeInt(0x21324356);
+    out.writeInt(3 * levels);
+    for (int i = 0; i < levels; ++i)
+        out.write("<a>", 3);
+    out.writeByte(0);
+    out.flush();
+    return blob;
+}
+
+// Runs f on a thread with a stack as small as a host's worker thread may have, which the
+// hosting layer takes for its message thread meanwhile (it locks the message thread around state
+// calls, and ours waits here). False when no such thread could be started.
+bool onSmallStack(const std::function<void()>& f)
+{
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0)
+        return false;
+    pthread_t thread;
+    auto run = [](void* p) -> void*
+    {
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        (*static_cast<const std::function<void()>*>(p))();
+        return nullptr;
+    };
+    const bool started =
+        pthread_attr_setstacksize(&attributes, 256 * 1024) == 0 &&
+        pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&f)) == 0;
+    if (started)
+        pthread_join(thread, nullptr);
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    pthread_attr_destroy(&attributes);
+    return started;
+}
+
 tavr::Melody distinctMelody()
 {
     tavr::Melody m;
@@ -228,11 +270,32 @@ void checkState(const juce::File& bundle, CheckLog& log)
         s.setSize(s.getSize() / 3);
         damaged.emplace_back("host state cut short", s);
     }
+    juce::MemoryBlock deep;
+    {
+        ComponentState s = unpack(saved);
+        s.component = deeplyNestedBlob(30000);
+        deep = repack(s);
+        damaged.emplace_back("a 90 KB state nested 30000 elements deep", deep);
+    }
     for (const auto& [name, state] : damaged)
     {
         b.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
         log.expect(render(b) == fromA, name + ": the instance plays as before");
         log.expect(parameterValues(b) == before, name + ": the parameters stay");
+    }
+
+    // The same on a host's worker thread with a small stack; a valid state still restores there.
+    log.expect(onSmallStack([&] { b.setStateInformation(deep.getData(), static_cast<int>(deep.getSize())); }),
+               "a thread with a 256 KiB stack starts");
+    log.expect(render(b) == fromA, "deep state on a 256 KiB stack: the instance plays as before");
+    log.expect(parameterValues(b) == before, "deep state on a 256 KiB stack: the parameters stay");
+    auto third = loadBundle(bundle, 48000.0, 512, error);
+    if (log.expect(third.instance != nullptr, "a third instance loads: " + error))
+    {
+        onSmallStack(
+            [&] { third.instance->setStateInformation(saved.getData(), static_cast<int>(saved.getSize())); });
+        log.expect(render(*third.instance) == fromA,
+                   "a valid state restored on a 256 KiB stack plays as saved");
     }
 }
 

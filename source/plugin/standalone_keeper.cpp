@@ -1,0 +1,51 @@
+#include "plugin/standalone_keeper.h"
+
+namespace velto
+{
+
+bool SaveSchedule::due(const juce::String& state, double nowMs)
+{
+    if (state.isEmpty())
+        return false; // no processor at this moment
+    if (state == lastWritten)
+    {
+        lastSeen = state; // changed and changed back: nothing to write
+        return false;
+    }
+    if (lastSeen == lastWritten)
+        firstChangeMs = nowMs;
+    if (state != lastSeen)
+        lastChangeMs = nowMs;
+    lastSeen = state;
+    return nowMs - lastChangeMs >= quietMs || nowMs - firstChangeMs >= latestMs;
+}
+
+void SaveSchedule::written(const juce::String& state)
+{
+    lastWritten = state;
+    lastSeen = state;
+}
+
+StandaloneStateKeeper::StandaloneStateKeeper(std::function<juce::String()> readState,
+                                             std::function<void(const juce::String&)> writeState,
+                                             const juce::String& written)
+    : read(std::move(readState)), write(std::move(writeState)), schedule(written)
+{
+    startTimer(pollMs);
+}
+
+StandaloneStateKeeper::~StandaloneStateKeeper()
+{
+    stopTimer();
+}
+
+void StandaloneStateKeeper::timerCallback()
+{
+    const juce::String state = read();
+    if (!schedule.due(state, juce::Time::getMillisecondCounterHiRes()))
+        return;
+    write(state);
+    schedule.written(state);
+}
+
+} // namespace velto

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+
+namespace velto
+{
+
+// When the standalone application writes its state to the settings file: soon after a change,
+// once the state has held still for a moment, and at the latest a second after the first
+// change not yet written, so that a crash or a kill loses at most that second.
+class SaveSchedule
+{
+  public:
+    static constexpr double quietMs = 300.0;
+    static constexpr double latestMs = 1000.0;
+
+    explicit SaveSchedule(const juce::String& written) : lastWritten(written), lastSeen(written) {}
+
+    // Given the state as it is now: true when it should be written now.
+    bool due(const juce::String& state, double nowMs);
+    // The state that was written.
+    void written(const juce::String& state);
+
+  private:
+    juce::String lastWritten, lastSeen;
+    double firstChangeMs = 0.0, lastChangeMs = 0.0;
+};
+
+// The poll on the message thread that keeps the settings file in step with the plug-in state,
+// through the two functions it is given: one reads the state (the base64 text the settings file
+// holds), one writes it.
+class StandaloneStateKeeper : private juce::Timer
+{
+  public:
+    static constexpr int pollMs = 100;
+
+    StandaloneStateKeeper(std::function<juce::String()> readState,
+                          std::function<void(const juce::String&)> writeState, const juce::String& written);
+    ~StandaloneStateKeeper() override;
+
+  private:
+    void timerCallback() override;
+
+    std::function<juce::String()> read;
+    std::function<void(const juce::String&)> write;
+    SaveSchedule schedule;
+};
+
+} // namespace velto

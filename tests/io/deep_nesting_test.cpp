@@ -1,0 +1,175 @@
+// The framework's XML parser recurses once per nesting level. A state or phrase file nested
+// tens of thousands of levels deep, well inside the size limits, must be refused before it is
+// parsed, also on a host's worker thread with a small stack: each refusal here would end the
+// test program with a stack overflow if the text reached the parser.
+
+#include "../support/processor_snapshot.h"
+#include "../support/temp_folder.h"
+#include "io/phrase_file.h"
+#include "io/plugin_state.h"
+#include "io/xml_text.h"
+#include "model/melody_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <pthread.h>
+
+namespace
+{
+juce::String repeated(const juce::String& unit, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += unit.toStdString();
+    return juce::String::fromUTF8(out.data(), static_cast<int>(out.size()));
+}
+
+// Runs f on a thread of its own with a stack as small as a host's worker thread may have.
+void onSmallStack(const std::function<void()>& f)
+{
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    auto run = [](void* p) -> void*
+    {
+        (*static_cast<const std::function<void()>*>(p))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&f)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+juce::MemoryBlock blobOf(const juce::String& text)
+{
+    juce::MemoryBlock blob;
+    juce::MemoryOutputStream out(blob, false);
+    out.writeInt(0x21324356);
+    out.writeInt(static_cast<int>(text.getNumBytesAsUTF8()));
+    out.write(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte(0);
+    out.flush();
+    return blob;
+}
+
+int treeDepth(const juce::XmlElement& e)
+{
+    int deepest = 0;
+    for (const auto* child : e.getChildIterator())
+        if (!child->isTextElement())
+            deepest = std::max(deepest, treeDepth(*child));
+    return deepest + 1;
+}
+
+// Units that each open one level for the parser; some hide look-alike end tags in places the
+// parser does not read as markup.
+const char* const nestingUnits[] = {
+    "<a>",
+    "<a x=\"/>\">",            // "/>" inside a value
+    "<a x='</a>'>",            // an end tag inside a value
+    "<a><!-- </a> -->",        // and inside a comment
+    "<a><![CDATA[</a>]]>",     // and in character data
+    "<a>&lt;/a&gt;",           // and as escaped text
+    "<a  b = \"1\"\n c='2' >", // blanks around attributes
+    "< a>",                    // a blank after '<'
+    "<a <!-- c --> x='1'>",    // a comment inside the tag
+};
+} // namespace
+
+TEST(DeepNesting, DepthFollowsTheParserThroughEveryKindOfMarkup)
+{
+    for (const char* unit : nestingUnits)
+    {
+        SCOPED_TRACE(unit);
+        // Shallow: the parser's own result has the nesting the check reports.
+        const juce::String shallow = "<r>" + repeated(unit, 2) + repeated("</a>", 2) + "</r>";
+        EXPECT_EQ(tavr::xmlElementDepth(shallow), 3);
+        const auto xml = juce::parseXML(shallow);
+        ASSERT_NE(xml, nullptr);
+        EXPECT_EQ(treeDepth(*xml), 3);
+        // Deep: refused whatever the size limit would allow.
+        const juce::String deep = repeated(unit, 30000);
+        EXPECT_EQ(tavr::xmlElementDepth(deep), 30000);
+        EXPECT_FALSE(tavr::isSafeXmlText(deep, tavr::maxStateDepth));
+        EXPECT_EQ(tavr::parseXmlText(deep, tavr::maxStateDepth), nullptr);
+    }
+
+    const std::pair<const char*, int> cases[] = {
+        {"", 0},
+        {"text only", 0},
+        {"<a/>", 1},
+        {"<r><a/><a/><a/></r>", 2},
+        {"<r><a b=c><a b=c></r>", 2},     // an unquoted value ends the element at once
+        {"<r><a b><a b></r>", 2},         // so does an attribute without a value
+        {"<r></x><a><a>", 1},             // any end tag closes the open element
+        {"<r><a><!-- unterminated", 2},   // the parser reads nothing after it
+        {"<\n<!---", 1},                  // but a name where the comment began
+        {"<r><a/></r>\n<b><b><b><b>", 2}, // nor after the document element
+        {"<r><a><=x><b><b>", 3},          // a '<' without a name ends the open element only
+        {"<r><a><=x>&#xac", -1},          // and the parser reads on, here past the text's end
+        {"<r a='&#x", -1},
+        {"<r><a>&#1</a></a><b><b>", -1}, // would swallow "</a>" with the reference
+        {"<r><a>&nbsp;</a>", -1},        // an entity nobody declared
+        {"<r><a>&#xd800;</a>", -1},      // no character
+        {"<r x=\"&#123456789;\"/>", -1}, // nor beyond the last one
+        {"<r>\xc3\xa4 text</r>", 1},     // letters beyond ASCII in text and values are fine
+        {"<r x='\xc3\xa4'/>", 1},
+        {"<r \xc3\xa4='1'><a>", -1}, // but not in names, where the parser judges them itself
+        {"<\xc3\xa4><a>", -1},
+        {"\xe3\x80\x80<r><a>", -1},          // a blank to the parser in some locales
+        {"<r><a x=\xe3\x80\x80'</a>'>", -1}, // and so a quoted value follows
+    };
+    for (const auto& [text, depth] : cases)
+        EXPECT_EQ(tavr::xmlElementDepth(juce::String::fromUTF8(text)), depth) << text;
+
+    // 30000 siblings are no nesting at all.
+    const juce::String wide = "<MELODY>" + repeated("<STEP/>", 30000) + "</MELODY>";
+    EXPECT_EQ(tavr::xmlElementDepth(wide), 2);
+    // What we write passes with the depth of its kind.
+    EXPECT_TRUE(tavr::isSafeXmlText(tavr::melodyTree({}).createXml()->toString(), tavr::maxPhraseDepth));
+}
+
+TEST(DeepNesting, StateAndPhraseAreRefusedOnASmallStackAndChangeNothing)
+{
+    // 90 KB of nested elements behind the state's header, bare and inside the state's root.
+    const juce::MemoryBlock bare = blobOf(repeated("<a>", 30000));
+    const juce::MemoryBlock rooted = blobOf("<VELTO editorWidth=\"1080\">" + repeated("<a>", 30000));
+    // A phrase file of 64 KB: the declaration, then nested elements up to the size limit.
+    const juce::String declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MELODY>";
+    const juce::String phraseText =
+        declaration + repeated("<STEP>", static_cast<int>((tavr::maxPhraseFileBytes - 47) / 6));
+    ASSERT_LE(phraseText.getNumBytesAsUTF8(), static_cast<size_t>(tavr::maxPhraseFileBytes));
+    ASSERT_GT(phraseText.getNumBytesAsUTF8(), static_cast<size_t>(tavr::maxPhraseFileBytes - 8));
+    const juce::File folder = velto_test::uniqueTempFolder("velto-deep");
+    const juce::File phrase = folder.getChildFile("deep.velto");
+    ASSERT_TRUE(phrase.replaceWithText(phraseText));
+
+    VeltoProcessor processor;
+    const velto_test::ProcessorSnapshot before(processor);
+    juce::MemoryBlock good;
+    processor.getStateInformation(good);
+    const juce::File goodPhrase = folder.getChildFile("good.velto");
+    ASSERT_TRUE(processor.savePhrase(goodPhrase));
+
+    bool refused = false, validOnesRead = false;
+    onSmallStack(
+        [&]
+        {
+            processor.setStateInformation(bare.getData(), static_cast<int>(bare.getSize()));
+            processor.setStateInformation(rooted.getData(), static_cast<int>(rooted.getSize()));
+            tavr::Melody melody;
+            melody.key = 5;
+            refused =
+                !processor.loadPhrase(phrase) && !tavr::loadPhraseFile(phrase, melody) && melody.key == 5;
+            // The valid ones still read on the same small stack.
+            VeltoProcessor other;
+            other.setStateInformation(good.getData(), static_cast<int>(good.getSize()));
+            validOnesRead = other.melodyVersion > 0 && other.loadPhrase(goodPhrase);
+        });
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(velto_test::ProcessorSnapshot(processor) == before);
+    EXPECT_TRUE(validOnesRead);
+    folder.deleteRecursively();
+}
