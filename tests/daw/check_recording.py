@@ -6,7 +6,12 @@ usage: check_recording.py PHRASE_NOTES_PROGRAM SUMMARY_JSON
 
 Every phrase note whose onset lies inside a take must be there once, at its time within the
 tolerance below, with its velocity and its length; nothing else may be: no extra note-on, no
-note-off/note-on pair inside a note, no note left hanging, no stray note-off.
+note-off/note-on pair inside a note, no note left hanging, no stray note-off. A take that starts
+where a relocate landed also holds, struck right at the landing, the notes that sound at that
+position: after a jump the instrument starts them at once.
+
+A run that cannot show anything about the plug-in (Ardour counted xruns, or saved the session
+before the take was final) fails as such, apart from the plug-in's faults.
 
 Tolerance, in beats: 2 ticks of 1/1920 beat plus 1 sample.
 - Ardour reports each block's position in beats from its bar/beat/tick clock, rounded to a tick,
@@ -15,10 +20,14 @@ Tolerance, in beats: 2 ticks of 1/1920 beat plus 1 sample.
 - The instrument puts a note on the first sample at or after its time: up to one sample late.
 """
 import bisect
+import glob
 import json
 import math
+import os
+import re
 import subprocess
 import sys
+from xml.etree import ElementTree
 
 import mido
 
@@ -57,7 +66,10 @@ class Tally:
             self.details.append(f"  {kind}: {text}")
 
 
-def check_take(phrase, events, begin, end, tol, tally):
+def check_take(phrase, events, begin, end, tol, tally, landing=None):
+    """`landing`: where the transport landed after a relocate, if the take starts there. The
+    instrument then starts at once, at the landing, every note that sounds at that position
+    (and ends it at its own end): those notes belong in the take as well."""
     cycle = phrase["beats"]
     grid = []  # every step onset of every cycle that touches the take
     expected = []  # phrase notes with onset in the take: (on, off, pitch, velocity, required)
@@ -73,8 +85,13 @@ def check_take(phrase, events, begin, end, tol, tally):
                 expected.append((on, off, pitch, velocity, True))
             elif begin - tol <= on < end + tol:
                 expected.append((on, off, pitch, velocity, False))
+            elif on < begin < off and landing is not None:
+                # Caught up at the landing; one that ends right there may or may not sound.
+                expected.append((landing, off, pitch, velocity, off > landing + tol))
             elif on < begin < off:
                 held.append((off, pitch))
+    if landing is not None:
+        grid.append(landing)
     grid.sort()
 
     def on_grid(beat):
@@ -138,9 +155,6 @@ def check_take(phrase, events, begin, end, tol, tally):
 
 def saved_plugin_state(session_dir):
     """The plug-in's state text from the newest LV2 state Ardour saved in the session folder."""
-    import glob
-    import os
-    import re
     states = glob.glob(os.path.join(session_dir, "plugins", "*", "state*", "state.ttl"))
     if not states:
         return None
@@ -196,13 +210,32 @@ def check_parameters(summary, phrase_program):
     return 1 if failed else 0
 
 
+def harness_faults(summary):
+    """What makes a run say nothing about the plug-in: Ardour disturbed, or the take not final."""
+    faults = []
+    # The Dummy backend's clock is simulated: a late cycle only delays the next one, nothing is
+    # dropped, and it reports no xruns. Should Ardour count one all the same, the take is no proof.
+    if summary["xruns"]:
+        faults.append(f"Ardour counted {summary['xruns']} xruns while rolling")
+    if not summary["takeFinished"] and summary["takes"]:
+        faults.append(f"Ardour had not finished the take {summary['takeWaitSeconds']} s after the stop")
+    # Saved before the take was final, a session does not list its source, and the file keeps
+    # Ardour's raw capture stream instead of the notes it holds.
+    root = ElementTree.parse(summary["sessionFile"]).getroot()
+    final = {os.path.basename(s.get("name")) for s in root.iterfind("Sources/Source") if s.get("take-id")}
+    for take in summary["takes"]:
+        if os.path.basename(take["file"]) not in final:
+            faults.append(f"the saved session does not list {os.path.basename(take['file'])} as a finished take")
+    return faults
+
+
 def main():
     phrase_program, summary_path = sys.argv[1:3]
     with open(summary_path) as f:
         summary = json.load(f)
     name = f"{summary['format'].upper()} in Ardour, scenario {summary['scenario']}"
     if "error" in summary:
-        print(f"{name}: the session script failed: {summary['error']}")
+        print(f"{name}: the session script failed while {summary.get('stage', 'starting')}: {summary['error']}")
         return 1
     if (summary["sampleRate"], summary["blockSize"]) != (48000, 1024):
         print(f"{name}: Ardour ran at {summary['sampleRate']} Hz in blocks of {summary['blockSize']}, not 48000 and 1024")
@@ -214,20 +247,26 @@ def main():
     phrase = json.loads(subprocess.run([phrase_program], check=True, capture_output=True, text=True).stdout)
     tol = tolerance(max(bpm for _, bpm in summary["tempo"]), summary["sampleRate"])
     takes = summary["takes"]
+    harness = harness_faults(summary)
+    if harness:
+        print(f"{name}: the run cannot show anything about the plug-in:\n" + "\n".join("  " + h for h in harness))
+        return 1
     tally = Tally()
+    relocate = summary.get("relocate")
     # Every take runs until the transport stops. (Ardour 7.3 gets the length in beats of a take
     # that crosses a tempo change wrong, so the stop position marks its end.)
     end = summary["stoppedAt"]
     if takes:
         for take in takes:
-            check_take(phrase, read_take(take), take["position"], end, tol, tally)
+            # A take armed before the transport rolled on from the landing starts there.
+            landing = relocate["to"] if relocate and take["position"] <= relocate["to"] + tol else None
+            check_take(phrase, read_take(take), take["position"], end, tol, tally, landing)
         span = ", ".join(f"beats {t['position']:.3f} to {end:.3f}" for t in takes)
     else:
         # Nothing recorded: Ardour keeps no take, so the phrase is counted over the armed span.
         check_take(phrase, [], summary["armedAt"], summary["stoppedAt"], tol, tally)
         span = f"no take kept (armed from beat {summary['armedAt']:.3f} to {summary['stoppedAt']:.3f})"
     c = tally.counts
-    relocate = summary.get("relocate")
     print(f"{name}: {c['recorded']} note-ons recorded, {span}"
           + (f", after a relocate from beat {relocate['from']:.3f} to {relocate['to']:.3f}" if relocate else "")
           + f"; tempo {summary['tempo']}; rolled {summary['seconds']:.2f} s of wall time")

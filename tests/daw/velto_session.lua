@@ -23,7 +23,8 @@ Scenarios:
   120, 140        record 8 s from bar 1 at that tempo
   tempo-relocate  120 BPM, 140 BPM from bar 3: roll from bar 1, relocate while rolling from
                   beat 5.3 back to an odd spot in bar 1, record from there through the tempo
-                  change (Ardour ends a recording at a relocate, so the take starts after it)
+                  change (Ardour ends a recording at a relocate, so the take is armed once the
+                  transport has landed)
   reopen          read the parameters of a fresh instance, set them, save, reopen the session
                   and read them back
 ]]
@@ -62,13 +63,21 @@ local function sampleAt(beat)
                                                                    ticks % Temporal.ticks_per_beat))
 end
 
-local function waitFor(what, condition)
-    local deadline = ARDOUR.LuaAPI.monotonic_time() + 60e6
+-- What the script is doing, for the summary: a failure names the step it happened in.
+local function stage(what) summary.stage = what end
+
+-- Waits for a condition up to `seconds` of wall time; on a loaded machine Ardour's threads may
+-- lag far behind this one, so the limits are generous.
+local function waitUpTo(seconds, condition)
+    local deadline = ARDOUR.LuaAPI.monotonic_time() + seconds * 1e6
     while not condition() do
-        assert(ARDOUR.LuaAPI.monotonic_time() < deadline, "gave up waiting for " .. what)
+        if ARDOUR.LuaAPI.monotonic_time() >= deadline then return false end
         sleep(0.002)
     end
+    return true
 end
+
+local function waitFor(what, condition) assert(waitUpTo(60, condition), "gave up waiting for " .. what) end
 
 local function rollUntil(beat)
     local target = sampleAt(beat)
@@ -90,10 +99,13 @@ local function setTempo(points)
     summary.tempo = points
 end
 
+-- Without strict I/O: with it, Ardour first cuts a new track's outputs down to its one MIDI port
+-- and then registers the audio ports again for the instrument; while the engine thread still holds
+-- the old port list (now and then on a loaded machine) that fails with "Port already exists".
 local function newMidiTrack(name, instrument)
     local midi = ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1)
     local stereo = ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2)
-    local tracks = Session:new_midi_track(midi, stereo, true, instrument, nil, nil, 1, name,
+    local tracks = Session:new_midi_track(midi, stereo, false, instrument, nil, nil, 1, name,
                                           ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false)
     assert(tracks:size() == 1, "Ardour did not create the track " .. name)
     return tracks:front()
@@ -142,11 +154,17 @@ local function record(capture, from)
     summary.armedAt = from
 end
 
+-- Ardour finishes a take on its butler thread some time after the transport has stopped: only
+-- then is the region on the playlist, and only a save after that writes the take's file from
+-- Ardour's own notes. (The file as Ardour 7.3 captures it, before that rewrite, holds every
+-- event's time from the take start as its delta time.) An empty capture leaves no region, so a
+-- silent instrument costs the full wait.
+local function waitForTake(capture)
+    summary.takeWaitSeconds = 20
+    summary.takeFinished = waitUpTo(summary.takeWaitSeconds, function() return capture:playlist():n_regions() > 0 end)
+end
+
 local function listTakes(capture)
-    -- An empty capture leaves no region; a take is there as soon as the transport has stopped,
-    -- but the butler gets a second to make sure.
-    local deadline = ARDOUR.LuaAPI.monotonic_time() + 1e6
-    while capture:playlist():n_regions() == 0 and ARDOUR.LuaAPI.monotonic_time() < deadline do sleep(0.02) end
     summary.takes = {}
     for region in capture:playlist():region_list():iter() do
         summary.takes[#summary.takes + 1] = {
@@ -158,8 +176,11 @@ local function listTakes(capture)
 end
 
 local function playAndRecord()
+    stage("adding the instrument track")
     local velto = addInstrumentTrack()
+    stage("adding the capture track")
     local capture = newMidiTrack("Capture", ARDOUR.PluginInfo())
+    stage("connecting the tracks")
     assert(velto:output():n_ports():n_midi() > 0, "the instrument track has no MIDI output")
     capture:input():disconnect_all(nil)
     assert(capture:input():connect(capture:input():midi(0), velto:output():midi(0):name(), nil) == 0,
@@ -168,6 +189,8 @@ local function playAndRecord()
     assert(ARDOUR.LuaAPI.wait_for_process_callback(8, 2000), "the engine does not run")
 
     local started = ARDOUR.LuaAPI.monotonic_time()
+    Session:reset_xrun_count()
+    stage("rolling")
     if scenario == "tempo-relocate" then
         setTempo({ { 0, 120 }, { 8, 140 } })
         Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
@@ -176,9 +199,9 @@ local function playAndRecord()
         local to = sampleAt(2 + 1234 / Temporal.ticks_per_beat)
         Session:request_locate(to, false, ARDOUR.LocateTransportDisposition.MustRoll,
                                ARDOUR.TransportRequestSource.TRS_UI)
-        waitFor("the relocate", function()
-            return Session:transport_rolling() and Session:transport_sample() < from
-        end)
+        -- Armed as soon as the transport has landed, the take starts at the landing (or, if the
+        -- transport is rolling again by then, where the arming takes effect).
+        waitFor("the relocate", function() return Session:transport_sample() < from end)
         summary.relocate = { from = beatsAt(from), to = beatsAt(to) }
         record(capture, beatsAt(Session:transport_sample()))
         rollUntil(16)
@@ -192,8 +215,12 @@ local function playAndRecord()
     end
     summary.stoppedAt = stop()
     summary.seconds = (ARDOUR.LuaAPI.monotonic_time() - started) / 1e6
+    summary.xruns = Session:get_xrun_count()
+    stage("finishing the take")
+    waitForTake(capture)
     Session:save_state("", false, false, false, false, false)
     listTakes(capture)
+    summary.sessionFile = sessionDir .. "/velto.ardour"
 end
 
 -- A producer looks at the parameters after the session has run a moment, not in the cycle the
@@ -201,6 +228,7 @@ end
 local function settle() sleep(0.3) end
 
 local function reopen()
+    stage("adding the instrument track")
     local track = addInstrumentTrack()
     settle()
     summary.parameters = { defaults = readParameters(track, true), fresh = readParameters(track) }
@@ -210,6 +238,7 @@ local function reopen()
     summary.parameters.set = parameterFractions
     summary.parameters.beforeSave = readParameters(track)
     settle() -- an LV2 plug-in hears the new values at its next cycle
+    stage("saving and reopening the session")
     Session:save_state("", false, false, false, false, false)
     close_session()
     assert(load_session(sessionDir, "velto"), "cannot reopen the session")
@@ -222,6 +251,7 @@ end
 
 local function main()
     assert(pluginIds[format], "format must be vst3 or lv2")
+    stage("starting Ardour's engine and a new session")
     local backend = AudioEngine:set_backend("None (Dummy)", "", "")
     assert(not backend:isnil(), "no Dummy backend")
     assert(backend:set_driver("10x Speed") == 0, "the Dummy backend cannot run ten times faster")
@@ -234,7 +264,10 @@ local function main()
 end
 
 local ok, failure = pcall(main)
-if not ok then summary.error = tostring(failure) end
+-- A C++ exception thrown inside Ardour reaches the script as an error without a message.
+if not ok then
+    summary.error = type(failure) == "string" and failure or "Ardour raised an error it did not describe"
+end
 local out = assert(io.open(summaryPath, "w"))
 out:write(toJson(summary), "\n")
 out:close()

@@ -63,7 +63,8 @@ for entry in $targets; do
     mkdir -p "$dir/small"
     find "$dir/found" -type f -size -16k -exec cp {} "$dir/small/" \;
     before=$(ls "$here/corpus/$corpus" | wc -l)
-    "$build/tests/fuzz/velto_fuzz_$name" -set_cover_merge=1 -use_counters=0 -max_len="$max_len" $common "$here/corpus/$corpus" "$dir/small" \
+    "$build/tests/fuzz/velto_fuzz_$name" -set_cover_merge=1 -use_counters=0 -max_len="$max_len" $common -artifact_prefix="$dir/" \
+        "$here/corpus/$corpus" "$dir/small" \
         >"$dir/merge.log" 2>&1
     echo "  kept corpus/$corpus: $before -> $(ls "$here/corpus/$corpus" | wc -l) files"
 done
