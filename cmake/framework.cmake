@@ -5,8 +5,8 @@
 # their include paths, definitions and system libraries, and are compiled in exactly one place:
 #   velto_framework_base  core, events, data structures and audio basics: what the model, io and
 #                         the command-line composer need, without any GUI or audio device code
-#   the plug-in target    everything else (graphics, GUI, audio processors and devices), built
-#                         with the plug-in's own definitions as the framework expects
+#   velto_framework_app   everything else (graphics, GUI, audio processors and devices), built
+#                         with the plug-in target's definitions, as the framework expects
 # velto_compile_modules() compiles modules into targets that need their own build of them (the
 # VST3 host tool, with hosting switched on; the null plug-in of the benchmarks).
 
@@ -49,3 +49,12 @@ target_link_libraries(velto_framework_base PUBLIC velto_framework_settings)
 foreach(module IN LISTS VELTO_BASE_MODULES)
     target_link_libraries(velto_framework_base PUBLIC juce::${module})
 endforeach()
+
+add_library(velto_framework_app STATIC)
+velto_compile_modules(velto_framework_app ${VELTO_APP_MODULES})
+# Debian's framework reads images with the system's libpng and libjpeg.
+target_link_libraries(velto_framework_app PUBLIC velto_framework_base juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+foreach(module IN LISTS VELTO_APP_MODULES)
+    target_link_libraries(velto_framework_app PUBLIC juce::${module})
+endforeach()
+target_compile_definitions(velto_framework_app PRIVATE $<TARGET_PROPERTY:Velto,COMPILE_DEFINITIONS>)
