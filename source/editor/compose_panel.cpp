@@ -23,6 +23,7 @@ ComposePanel::ComposePanel(EditingSession& editing)
         const int y = 242 + 62 * static_cast<int>(i / 4);
         place(captions[i], {x, y, 264, 18});
         styleCaption(captions[i], control.caption);
+        captions[i].setComponentID(juce::String(tavr::info(control.setting).name) + "Caption");
         auto& box = boxes[i];
         place(box, {x, y + 20, 264, 30});
         box.setComponentID(tavr::info(control.setting).name);

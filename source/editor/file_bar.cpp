@@ -12,6 +12,7 @@ FileBar::FileBar(EditingSession& editing, const PlaybackStatus& status,
 {
     place(seedCaption, {40, 866, 52, 30});
     styleCaption(seedCaption, "SEED");
+    seedCaption.setComponentID("seedCaption");
     place(seedEditor, {96, 866, 108, 30});
     seedEditor.setComponentID("seed");
     seedEditor.setName("Generation seed");

@@ -16,6 +16,7 @@ GroovePanel::GroovePanel(EditingSession& editing)
         const int x = 40 + 187 * static_cast<int>(k);
         place(captions[k], {x, 424, 176, 20});
         styleCaption(captions[k], control.caption);
+        captions[k].setComponentID(juce::String(setting.name) + "Caption");
         auto& slider = sliders[k];
         place(slider, {x, 446, 176, 28});
         slider.setComponentID(setting.name);
@@ -44,8 +45,12 @@ void GroovePanel::show(const tavr::Melody& m)
 
 void GroovePanel::setManualTempoEnabled(bool enabled)
 {
-    sliders.back().setEnabled(enabled);
-    captions.back().setEnabled(enabled);
+    for (size_t k = 0; k < sliders.size(); ++k)
+        if (settingSliders[k].setting == tavr::Setting::tempo)
+        {
+            sliders[k].setEnabled(enabled);
+            captions[k].setEnabled(enabled);
+        }
 }
 
 } // namespace velto

@@ -1,7 +1,9 @@
 #pragma once
 
+// The window on a real processor, and the user's gestures as the framework delivers them.
+
 #include "editor/velto_editor.h"
-#include "engine/processor.h"
+#include "plugin/velto_processor.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +26,39 @@ inline void choose(juce::ComboBox& box, int id)
     box.setSelectedId(id, juce::sendNotificationSync);
 }
 
-// A mouse event at a design point, mapped into the window through the editor's view.
-inline juce::MouseEvent mouseAt(VeltoEditor& ed, juce::Point<float> design, juce::ModifierKeys mods,
+// The window's control with this component ID, wherever it sits among the window's parts.
+inline juce::Component* findControl(juce::Component& root, const juce::String& id)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (child->getComponentID() == id)
+            return child;
+        if (auto* found = findControl(*child, id))
+            return found;
+    }
+    return nullptr;
+}
+
+template <typename Control> Control& control(juce::Component& root, const juce::String& id)
+{
+    auto* found = dynamic_cast<Control*>(findControl(root, id));
+    if (found == nullptr)
+        throw std::runtime_error(("no control " + id).toStdString());
+    return *found;
+}
+
+// A mouse event at a design point for a part of the window that lies at its design area (the
+// phrase roll): the framework hands the part positions in its own design units.
+inline juce::MouseEvent mouseAt(velto::WindowPart& part, juce::Point<float> design, juce::ModifierKeys mods,
                                 juce::Point<float> downAt = {})
 {
-    const auto window = design.transformedBy(ed.view);
-    const auto down = downAt.isOrigin() ? window : downAt.transformedBy(ed.view);
+    const auto origin = part.designArea().getPosition().toFloat();
+    const auto local = design - origin;
+    const auto down = downAt.isOrigin() ? local : downAt - origin;
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), window, mods,
-                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &ed, &ed, now,
-                            down, now, 1, false);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), local, mods,
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &part, &part,
+                            now, down, now, 1, false);
 }
 
 class EditorTest : public ::testing::Test
@@ -44,16 +69,24 @@ class EditorTest : public ::testing::Test
 
     void open()
     {
-        editor = std::make_unique<VeltoEditor>(processor);
-        editor->clock = [this] { return now; };
+        editor.reset(dynamic_cast<VeltoEditor*>(processor.createEditor()));
+        editor->transportBar().clock = [this] { return now; };
     }
 
-    // Commits a melody as if the editor had produced it, and shows it.
+    // Makes a melody the processor's as if it came from outside, and lets the window adopt it.
     void use(const tavr::Melody& m)
     {
         ASSERT_TRUE(processor.setMelody(m));
         editor->timerCallback();
-        ASSERT_EQ(editor->working, m);
+        ASSERT_EQ(working(), m);
+    }
+
+    const tavr::Melody& working() const { return processor.session().melody(); }
+    const velto::EditHistory& history() const { return processor.session().history(); }
+
+    template <typename Control> Control& control(const juce::String& id)
+    {
+        return editor_test::control<Control>(*editor, id);
     }
 
     VeltoProcessor processor;

@@ -6,13 +6,10 @@ using tavr::Melody;
 
 namespace
 {
-enum Mode
-{
-    reverse = 0,
-    rotate = 1,
-    up = 2,
-    down = 3
-};
+constexpr auto reverse = tavr::Transform::reverse;
+constexpr auto rotate = tavr::Transform::rotate;
+constexpr auto up = tavr::Transform::degreeUp;
+constexpr auto down = tavr::Transform::degreeDown;
 
 // 16 live steps with distinct degrees and flags, and dormant steps that must never move.
 Melody distinct16()
@@ -83,7 +80,7 @@ TEST(Transforms, ALockedSourceArrivesUnlockedAndTheNoteDisplacedByALockedTargetI
 {
     struct Case
     {
-        int mode;
+        tavr::Transform mode;
         int locked;     // step that keeps its place
         int copyTarget; // unlocked step that receives an unlocked copy of it
         int lostSource; // the note that had to go to the locked step
@@ -91,7 +88,7 @@ TEST(Transforms, ALockedSourceArrivesUnlockedAndTheNoteDisplacedByALockedTargetI
     const Case cases[] = {{reverse, 0, 15, 15}, {rotate, 4, 5, 3}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(static_cast<int>(c.mode));
         Melody m = distinct16();
         m.steps[static_cast<size_t>(c.locked)].locked = true;
         const Melody before = m;
@@ -143,11 +140,11 @@ TEST(Transforms, EveryLiveStepLockedChangesNothing)
     Melody m = distinct16();
     for (int k = 0; k < 16; ++k)
         m.steps[static_cast<size_t>(k)].locked = true;
-    for (const int mode : {reverse, rotate, up, down})
+    for (const auto mode : {reverse, rotate, up, down})
     {
         Melody t = m;
         tavr::transformSteps(t, mode);
-        EXPECT_EQ(t, m) << mode;
+        EXPECT_EQ(t, m) << static_cast<int>(mode);
     }
 }
 

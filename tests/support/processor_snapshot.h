@@ -1,8 +1,8 @@
 #pragma once
 
-// Everything in the processor that a refused restore or phrase load must leave alone.
+// Everything a refused state or phrase must leave as it was.
 
-#include "engine/processor.h"
+#include "plugin/velto_processor.h"
 
 #include <array>
 
@@ -14,22 +14,23 @@ struct ProcessorSnapshot
     std::array<float, 4> parameters{};
     juce::String parameterState;
     tavr::Melody melody;
-    int32_t melodyVersion = 0, width = 0, height = 0, transportRequest = 0;
+    int32_t melodyVersion = 0, width = 0, height = 0;
+    velto::TransportRequest transportRequest = velto::TransportRequest::none;
     bool playing = false, localOverride = false;
 
     explicit ProcessorSnapshot(VeltoProcessor& p)
     {
         const char* const ids[] = {"follow", "monitor", "level", "tone"};
         for (size_t i = 0; i < parameters.size(); ++i)
-            parameters[i] = p.valueTreeState.getRawParameterValue(ids[i])->load();
-        parameterState = p.valueTreeState.copyState().toXmlString();
+            parameters[i] = p.parameterState().getRawParameterValue(ids[i])->load();
+        parameterState = p.parameterState().copyState().toXmlString();
         melody = p.melody();
-        melodyVersion = p.melodyVersion;
-        width = p.editorWidth;
-        height = p.editorHeight;
-        transportRequest = p.transportRequest;
-        playing = p.playing;
-        localOverride = p.localOverride;
+        melodyVersion = p.engine().melodies().version();
+        width = p.windowSize().width();
+        height = p.windowSize().height();
+        transportRequest = p.engine().requests().waiting();
+        playing = p.engine().status().playing();
+        localOverride = p.engine().status().localOverride();
     }
 
     bool operator==(const ProcessorSnapshot& o) const

@@ -1,18 +1,16 @@
 #pragma once
 
-#include "engine/processor.h"
+// A host transport set by hand, and the note events of a block as plain values.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <cmath>
-#include <limits>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace velto_test
 {
 
-// A host transport that the test sets by hand.
 class TestPlayHead : public juce::AudioPlayHead
 {
   public:
@@ -53,6 +51,7 @@ inline std::ostream& operator<<(std::ostream& os, const MidiNote& n)
     return os << "{" << n.sample << ", " << n.note << ", " << n.velocity << ", ch " << n.channel << "}";
 }
 
+// Anything but a note comes out as note -1, so that it fails every comparison.
 inline std::vector<MidiNote> notesOf(const juce::MidiBuffer& midi, int offset = 0)
 {
     std::vector<MidiNote> out;
@@ -69,43 +68,5 @@ inline std::vector<MidiNote> notesOf(const juce::MidiBuffer& midi, int offset = 
     }
     return out;
 }
-
-// A processor prepared like a host would, with buffers sized for blocks up to maxBlock samples.
-struct Rig
-{
-    explicit Rig(double sampleRate = 48000.0, int channels = 2, int maxBlock = 2048)
-        : buffer(channels, maxBlock)
-    {
-        if (channels == 1)
-        {
-            auto layout = processor.getBusesLayout();
-            layout.outputBuses.getReference(0) = juce::AudioChannelSet::mono();
-            processor.setBusesLayout(layout);
-        }
-        processor.setPlayHead(&head);
-        processor.prepareToPlay(sampleRate, maxBlock);
-        midi.ensureSize(8192);
-    }
-
-    // Runs one block; returns its note events.
-    std::vector<MidiNote> block(int samples, int offset = 0)
-    {
-        buffer.setSize(buffer.getNumChannels(), samples, false, false, true);
-        midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, 100), 0); // incoming MIDI is discarded
-        processor.processBlock(buffer, midi);
-        return notesOf(midi, offset);
-    }
-
-    void setParameter(const char* id, float plainValue)
-    {
-        auto* p = processor.valueTreeState.getParameter(id);
-        p->setValueNotifyingHost(p->convertTo0to1(plainValue));
-    }
-
-    VeltoProcessor processor;
-    TestPlayHead head;
-    juce::AudioBuffer<float> buffer;
-    juce::MidiBuffer midi;
-};
 
 } // namespace velto_test
