@@ -1,7 +1,7 @@
 #include "compose_options.h"
 
 #include "model/compose.h"
-#include "model/tables.h"
+#include "model/settings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,9 +14,8 @@ namespace
 {
 using tavr::Melody;
 
-const char* const keyNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+// Flat spellings of the black keys, accepted besides the sharp names of the table.
 const char* const flatKeyNames[12] = {"C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"};
-const char* const octaveNames[3] = {"Low / C2", "Mid / C3", "High / C4"};
 
 std::string lower(std::string s)
 {
@@ -38,57 +37,63 @@ std::optional<int64_t> parseNumber(const std::string& text)
     return value;
 }
 
-// A value given by its index or, for the named tables, by its name (any letter case).
+// A setting given on the command line: by its value or, for the named ones, by its label (any
+// letter case). What it takes comes from the setting itself; only the help line is the
+// composer's own.
 struct Choice
 {
-    const char* option;
-    int32_t Melody::*field;
-    int low, high;
-    std::vector<std::string> names; // empty: numbers only
-    const char* unit;               // shown after the range in --help
+    tavr::Setting id;
+    const char* unit; // shown after the values in --help
 };
 
 const std::vector<Choice>& choices()
 {
-    static const std::vector<Choice> table = []
-    {
-        const auto names = [](const auto& array)
-        {
-            std::vector<std::string> out;
-            for (const auto& entry : array)
-                out.emplace_back(entry);
-            return out;
-        };
-        std::vector<std::string> scales;
-        for (const auto& s : tavr::melodyScales)
-            scales.emplace_back(s.name);
-        return std::vector<Choice>{
-            {"key", &Melody::key, 0, 11, names(keyNames), "root note; flat names (Db, Eb, ...) work too"},
-            {"octave", &Melody::octave, 0, 2, names(octaveNames), "register"},
-            {"scale", &Melody::scale, 0, 11, scales, "scale"},
-            {"harmony", &Melody::harmony, 0, 7, names(tavr::harmonyNames), "extra voices of every note"},
-            {"progression", &Melody::progression, 0, 4, names(tavr::progressionNames),
-             "chord progression (used when composing)"},
-            {"length", &Melody::length, 16, 64, {}, "steps: one, two or four bars"},
-            {"style", &Melody::style, 0, 3, names(tavr::styleNames), "melodic contour"},
-            {"range", &Melody::range, 1, 3, {}, "octaves available to the melody"},
-            {"density", &Melody::density, 10, 100, {}, "percent of steps that sound"},
-            {"accents", &Melody::accents, 0, 100, {}, "percent chance of an accent"},
-            {"slides", &Melody::slides, 0, 100, {}, "percent chance of a slide"},
-            {"gate", &Melody::gate, 10, 95, {}, "note length in percent of a step"},
-            {"swing", &Melody::swing, 0, 60, {}, "delay of odd steps in percent of a step"},
-            {"tempo", &Melody::tempo, 40, 240, {}, "beats per minute, written into the MIDI file"},
-        };
-    }();
+    using tavr::Setting;
+    static const std::vector<Choice> table{
+        {Setting::key, "root note; flat names (Db, Eb, ...) work too"},
+        {Setting::octave, "register"},
+        {Setting::scale, "scale"},
+        {Setting::harmony, "extra voices of every note"},
+        {Setting::progression, "chord progression (used when composing)"},
+        {Setting::length, "steps: one, two or four bars"},
+        {Setting::style, "melodic contour"},
+        {Setting::range, "octaves available to the melody"},
+        {Setting::density, "percent of steps that sound"},
+        {Setting::accents, "percent chance of an accent"},
+        {Setting::slides, "percent chance of a slide"},
+        {Setting::gate, "note length in percent of a step"},
+        {Setting::swing, "delay of odd steps in percent of a step"},
+        {Setting::tempo, "beats per minute, written into the MIDI file"},
+    };
     return table;
+}
+
+const char* optionOf(const Choice& c)
+{
+    return tavr::info(c.id).name;
+}
+
+// Labels name values only where they are not numbers already (the phrase length and the pitch
+// range are given as numbers).
+bool takesNames(const Choice& c)
+{
+    return tavr::labels(c.id).count > 0 && c.id != tavr::Setting::length && c.id != tavr::Setting::range;
 }
 
 std::string rangeText(const Choice& c)
 {
-    if (c.field == &Melody::length)
-        return "16, 32 or 64";
-    std::string text = std::to_string(c.low) + ".." + std::to_string(c.high);
-    if (!c.names.empty())
+    const auto& info = tavr::info(c.id);
+    std::string text;
+    if (info.listed != nullptr)
+    {
+        for (int k = 0; k < info.listedCount; ++k)
+            text += std::to_string(info.listed[k]) + (k + 2 < info.listedCount   ? ", "
+                                                      : k + 1 < info.listedCount ? " or "
+                                                                                 : "");
+        return text;
+    }
+    text = std::to_string(info.low) + ".." + std::to_string(info.high);
+    if (takesNames(c))
         text += " or a name";
     return text;
 }
@@ -96,17 +101,15 @@ std::string rangeText(const Choice& c)
 std::optional<int> parseChoice(const Choice& c, const std::string& text)
 {
     if (const auto n = parseNumber(text))
-    {
-        if (c.field == &Melody::length)
-            return (*n == 16 || *n == 32 || *n == 64) ? std::optional<int>(static_cast<int>(*n))
-                                                      : std::nullopt;
-        return (*n >= c.low && *n <= c.high) ? std::optional<int>(static_cast<int>(*n)) : std::nullopt;
-    }
+        return tavr::accepts(c.id, *n) ? std::optional<int>(static_cast<int>(*n)) : std::nullopt;
+    if (!takesNames(c))
+        return std::nullopt;
     const std::string wanted = lower(text);
-    for (size_t i = 0; i < c.names.size(); ++i)
-        if (lower(c.names[i]) == wanted)
-            return c.low + static_cast<int>(i);
-    if (c.field == &Melody::key)
+    const auto names = tavr::labels(c.id);
+    for (int k = 0; k < names.count; ++k)
+        if (lower(names.names[k]) == wanted)
+            return tavr::valueAt(c.id, k);
+    if (c.id == tavr::Setting::key)
         for (int i = 0; i < 12; ++i)
             if (lower(flatKeyNames[i]) == wanted)
                 return i;
@@ -193,7 +196,7 @@ bool parseComposeArguments(const std::vector<std::string>& args, ComposeRequest&
         };
 
         const auto choice = std::find_if(choices().begin(), choices().end(),
-                                         [&option](const Choice& c) { return option == c.option; });
+                                         [&option](const Choice& c) { return option == optionOf(c); });
         if (choice != choices().end())
         {
             if (!takeValue())
@@ -204,7 +207,7 @@ bool parseComposeArguments(const std::vector<std::string>& args, ComposeRequest&
                 error = badValue(option, value, rangeText(*choice));
                 return false;
             }
-            request.settings.push_back({choice->field, *parsed});
+            request.settings.push_back({choice->id, *parsed});
         }
         else if (option == "seed")
         {
@@ -304,18 +307,21 @@ std::string composeUsage()
            "Settings (each one overrides the starting point and the phrase file):\n";
     for (const auto& c : choices())
     {
-        std::string head = "  --" + std::string(c.option) + " " + rangeText(c);
+        std::string head = "  --" + std::string(optionOf(c)) + " " + rangeText(c);
         head.resize(std::max<size_t>(head.size() + 2, 29), ' ');
         out << head << c.unit << "\n";
-        if (c.field == &Melody::key)
+        if (!takesNames(c))
+            continue;
+        const auto names = tavr::labels(c.id);
+        if (c.id == tavr::Setting::key)
         {
             out << "                             ";
-            for (size_t i = 0; i < c.names.size(); ++i)
-                out << i << " " << c.names[i] << (i + 1 < c.names.size() ? ", " : "\n");
+            for (int k = 0; k < names.count; ++k)
+                out << tavr::valueAt(c.id, k) << " " << names.names[k] << (k + 1 < names.count ? ", " : "\n");
             continue;
         }
-        for (size_t i = 0; i < c.names.size(); ++i)
-            out << "                             " << (c.low + static_cast<int>(i)) << " \"" << c.names[i]
+        for (int k = 0; k < names.count; ++k)
+            out << "                             " << tavr::valueAt(c.id, k) << " \"" << names.names[k]
                 << "\"\n";
     }
     out << "\n"

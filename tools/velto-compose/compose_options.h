@@ -25,7 +25,7 @@ struct ComposeRequest
     // Explicit settings, applied after the starting point; unset ones stay as they are.
     struct Setting
     {
-        int32_t tavr::Melody::*field;
+        tavr::Setting id;
         int32_t value;
     };
     std::vector<Setting> settings;

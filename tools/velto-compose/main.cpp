@@ -2,11 +2,11 @@
 
 #include "compose_options.h"
 
-#include "model/initial_melody.h"
 #include "io/midi_export.h"
 #include "io/phrase_file.h"
 #include "io/safe_write.h"
 #include "model/compose.h"
+#include "model/initial_melody.h"
 #include "model/transforms.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -75,7 +75,7 @@ int run(const std::vector<std::string>& args)
     if (request.startingPoint != 0)
         tavr::applyStartingPointSettings(base, request.startingPoint);
     for (const auto& s : request.settings)
-        base.*(s.field) = s.value;
+        tavr::valueOf(base, s.id) = s.value;
     // Composing lowers unlocked steps above a narrower range, dormant ones included, as a
     // settings change or a starting point does in the window.
     if (request.composes())
