@@ -3,57 +3,20 @@
 // parsed, also on a host's worker thread with a small stack: each refusal here would end the
 // test program with a stack overflow if the text reached the parser.
 
-#include "../support/processor_snapshot.h"
-#include "../support/temp_folder.h"
 #include "io/phrase_file.h"
 #include "io/plugin_state.h"
 #include "io/xml_text.h"
 #include "model/melody_tree.h"
+#include "support/deep_nesting.h"
+#include "support/state_cases.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <pthread.h>
+using velto_test::repeated;
 
 namespace
 {
-juce::String repeated(const juce::String& unit, int times)
-{
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += unit.toStdString();
-    return juce::String::fromUTF8(out.data(), static_cast<int>(out.size()));
-}
-
-// Runs f on a thread of its own with a stack as small as a host's worker thread may have.
-void onSmallStack(const std::function<void()>& f)
-{
-    pthread_attr_t attributes;
-    ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
-    pthread_t thread;
-    auto run = [](void* p) -> void*
-    {
-        (*static_cast<const std::function<void()>*>(p))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&f)), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attributes);
-}
-
-juce::MemoryBlock blobOf(const juce::String& text)
-{
-    juce::MemoryBlock blob;
-    juce::MemoryOutputStream out(blob, false);
-    out.writeInt(0x21324356);
-    out.writeInt(static_cast<int>(text.getNumBytesAsUTF8()));
-    out.write(text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte(0);
-    out.flush();
-    return blob;
-}
-
 int treeDepth(const juce::XmlElement& e)
 {
     int deepest = 0;
@@ -134,42 +97,44 @@ TEST(DeepNesting, DepthFollowsTheParserThroughEveryKindOfMarkup)
 TEST(DeepNesting, StateAndPhraseAreRefusedOnASmallStackAndChangeNothing)
 {
     // 90 KB of nested elements behind the state's header, bare and inside the state's root.
-    const juce::MemoryBlock bare = blobOf(repeated("<a>", 30000));
-    const juce::MemoryBlock rooted = blobOf("<VELTO editorWidth=\"1080\">" + repeated("<a>", 30000));
-    // A phrase file of 64 KB: the declaration, then nested elements up to the size limit.
-    const juce::String declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MELODY>";
-    const juce::String phraseText =
-        declaration + repeated("<STEP>", static_cast<int>((tavr::maxPhraseFileBytes - 47) / 6));
+    const juce::MemoryBlock bare = velto_test::stateBlobOf(repeated("<a>", 30000));
+    const juce::MemoryBlock rooted =
+        velto_test::stateBlobOf("<VELTO editorWidth=\"1080\">" + repeated("<a>", 30000));
+    const juce::String phraseText = velto_test::deepPhraseText();
     ASSERT_LE(phraseText.getNumBytesAsUTF8(), static_cast<size_t>(tavr::maxPhraseFileBytes));
     ASSERT_GT(phraseText.getNumBytesAsUTF8(), static_cast<size_t>(tavr::maxPhraseFileBytes - 8));
     const juce::File folder = velto_test::uniqueTempFolder("velto-deep");
     const juce::File phrase = folder.getChildFile("deep.velto");
     ASSERT_TRUE(phrase.replaceWithText(phraseText));
 
-    VeltoProcessor processor;
-    const velto_test::ProcessorSnapshot before(processor);
     juce::MemoryBlock good;
-    processor.getStateInformation(good);
+    tavr::packState(tavr::stateTree(state_cases::parameterState(), 1080, 936, tavr::Melody{}), good);
     const juce::File goodPhrase = folder.getChildFile("good.velto");
-    ASSERT_TRUE(processor.savePhrase(goodPhrase));
+    ASSERT_TRUE(tavr::savePhraseFile(tavr::Melody{}, goodPhrase));
 
     bool refused = false, validOnesRead = false;
-    onSmallStack(
+    ASSERT_TRUE(velto_test::onSmallStack(
         [&]
         {
-            processor.setStateInformation(bare.getData(), static_cast<int>(bare.getSize()));
-            processor.setStateInformation(rooted.getData(), static_cast<int>(rooted.getSize()));
+            const auto read = [](const juce::MemoryBlock& blob, tavr::RestoredState& out) {
+                return tavr::readState(blob.getData(), static_cast<int>(blob.getSize()),
+                                       state_cases::parameters, out);
+            };
+            tavr::RestoredState untouched;
+            untouched.editorWidth = 777;
             tavr::Melody melody;
             melody.key = 5;
-            refused =
-                !processor.loadPhrase(phrase) && !tavr::loadPhraseFile(phrase, melody) && melody.key == 5;
+            refused = !read(bare, untouched) && !read(rooted, untouched) && untouched.editorWidth == 777 &&
+                      !untouched.parameters.isValid() && !tavr::loadPhraseFile(phrase, melody) &&
+                      melody.key == 5;
             // The valid ones still read on the same small stack.
-            VeltoProcessor other;
-            other.setStateInformation(good.getData(), static_cast<int>(good.getSize()));
-            validOnesRead = other.melodyVersion > 0 && other.loadPhrase(goodPhrase);
-        });
+            tavr::RestoredState restored;
+            tavr::Melody loaded;
+            loaded.key = 5;
+            validOnesRead = read(good, restored) && restored.parameters.isValid() &&
+                            tavr::loadPhraseFile(goodPhrase, loaded) && loaded == tavr::Melody{};
+        }));
     EXPECT_TRUE(refused);
-    EXPECT_TRUE(velto_test::ProcessorSnapshot(processor) == before);
     EXPECT_TRUE(validOnesRead);
     folder.deleteRecursively();
 }

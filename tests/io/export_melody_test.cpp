@@ -1,6 +1,6 @@
 #include "io/export_melody.h"
 #include "io/midi_export.h"
-#include "test_melodies.h"
+#include "support/test_melodies.h"
 
 #include <gtest/gtest.h>
 

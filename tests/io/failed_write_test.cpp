@@ -5,7 +5,7 @@
 #include "io/midi_export.h"
 #include "io/phrase_file.h"
 #include "io/safe_write.h"
-#include "test_melodies.h"
+#include "support/test_melodies.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "io/file_commands.h"
-#include "test_melodies.h"
+#include "support/test_melodies.h"
 
 #include <gtest/gtest.h>
 
@@ -51,25 +51,25 @@ MidiSummary summarise(const juce::File& file)
 
 TEST(FileCommands, DialogsOfTheThreeCommands)
 {
+    // The window turns `saves` into the file browser's save or open mode.
     const struct
     {
-        int command;
+        tavr::FileAction action;
         const char* title;
         const char* pattern;
-        int flags;
+        bool saves;
     } cases[] = {
-        {0, "Save MIDI", "*.mid", 134},
-        {1, "Save VELTO phrase", "*.velto", 134},
-        {2, "Open VELTO phrase", "*.velto", 5},
+        {tavr::FileAction::saveMidi, "Save MIDI", "*.mid", true},
+        {tavr::FileAction::savePhrase, "Save VELTO phrase", "*.velto", true},
+        {tavr::FileAction::openPhrase, "Open VELTO phrase", "*.velto", false},
     };
     for (const auto& c : cases)
     {
-        const tavr::FileDialogSettings dialog = tavr::fileDialogSettings(c.command);
+        const tavr::FileDialogSettings dialog = tavr::fileDialogSettings(c.action);
         EXPECT_STREQ(dialog.title, c.title);
         EXPECT_STREQ(dialog.pattern, c.pattern);
-        EXPECT_EQ(dialog.flags, c.flags);
+        EXPECT_EQ(dialog.saves, c.saves);
     }
-    EXPECT_EQ(tavr::fileDialogSettings(3).title, nullptr);
 }
 
 TEST(FileCommands, SavePhraseForcesTheVeltoExtension)

@@ -1,7 +1,7 @@
 #include "io/plugin_state.h"
 #include "model/melody_tree.h"
-#include "state_cases.h"
-#include "test_melodies.h"
+#include "support/state_cases.h"
+#include "support/test_melodies.h"
 
 #include <gtest/gtest.h>
 
@@ -10,28 +10,8 @@ using tavr::RestoredState;
 
 namespace
 {
-// The four parameters as the processor's parameter state keeps them.
-juce::ValueTree parameterState()
-{
-    juce::ValueTree state("VELTO");
-    const std::pair<const char*, juce::var> values[] = {
-        {"follow", 1.0f}, {"monitor", 0.0f}, {"level", 0.18f}, {"tone", 1.0f}};
-    for (const auto& [id, value] : values)
-    {
-        juce::ValueTree child("PARAM");
-        child.setProperty("id", id, nullptr);
-        child.setProperty("value", value, nullptr);
-        state.appendChild(child, nullptr);
-    }
-    return state;
-}
-
-const tavr::StateParameters parameters{{
-    {"follow", 0.0, 1.0, true},
-    {"monitor", 0.0, 1.0, true},
-    {"level", 0.0, 0.5, false},
-    {"tone", 0.0, 2.0, true},
-}};
+using state_cases::parameters;
+using state_cases::parameterState;
 
 juce::ValueTree baseTree()
 {

@@ -7,12 +7,37 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace state_cases
 {
 
 using TreeEdit = std::function<void(juce::ValueTree&)>;
+
+// The four parameters as the processor's parameter state keeps them.
+inline juce::ValueTree parameterState()
+{
+    juce::ValueTree state("VELTO");
+    const std::pair<const char*, juce::var> values[] = {
+        {"follow", 1.0f}, {"monitor", 0.0f}, {"level", 0.18f}, {"tone", 1.0f}};
+    for (const auto& [id, value] : values)
+    {
+        juce::ValueTree child("PARAM");
+        child.setProperty("id", id, nullptr);
+        child.setProperty("value", value, nullptr);
+        state.appendChild(child, nullptr);
+    }
+    return state;
+}
+
+// Their ranges, as the processor's parameter objects report them.
+inline const tavr::StateParameters parameters{{
+    {"follow", 0.0, 1.0, true},
+    {"monitor", 0.0, 1.0, true},
+    {"level", 0.0, 0.5, false},
+    {"tone", 0.0, 2.0, true},
+}};
 
 inline juce::ValueTree paramChild(juce::ValueTree& state, const juce::String& id)
 {
