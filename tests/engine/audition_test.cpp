@@ -1,8 +1,7 @@
 #include "engine/audition.h"
-#include "engine_fixture.h"
-
-#include "model/initial_melody.h"
 #include "model/compose.h"
+#include "model/initial_melody.h"
+#include "support/engine_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -283,20 +282,20 @@ TEST(Audition, SilenceWhenNothingSounds)
     EXPECT_FALSE(v.anyActive());
 }
 
-TEST(Audition, TheProcessorPlaysItsOwnMidiThroughTheVoices)
+TEST(Audition, PlaybackSoundsItsOwnMidiThroughTheVoices)
 {
     // Blocks of odd sizes with notes starting and ending inside them, and a stop of the host long
     // enough for silence: the preview equals voices fed with the block's own note events at
     // their samples.
-    velto_test::Rig rig;
-    auto& p = rig.processor;
+    velto_test::EngineRig rig;
+    auto& p = rig.engine;
     tavr::Melody m = tavr::initialMelody();
     m.harmony = 5; // four voices a step
     tavr::composeSteps(m, m.seed, false);
-    ASSERT_TRUE(p.setMelody(m));
+    ASSERT_TRUE(p.melodies().offer(m));
     rig.head.isPlaying = true;
-    rig.setParameter("tone", 1.0f);
-    rig.setParameter("level", 0.4f);
+    rig.set("tone", 1.0f);
+    rig.set("level", 0.4f);
 
     AuditionVoices reference;
     reference.prepare(48000.0);

@@ -1,13 +1,13 @@
-#include "engine_fixture.h"
-
 #include "model/initial_melody.h"
+#include "support/engine_rig.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+using velto_test::EngineRig;
 using velto_test::MidiNote;
-using velto_test::Rig;
+using velto_test::Probe;
 using Notes = std::vector<MidiNote>;
 
 namespace
@@ -30,9 +30,9 @@ int firstSampleAt(double beats, double beatsPerSample)
 
 TEST(BlockProcessing, FollowsThePlayingHostOnItsBeatGrid)
 {
-    Rig rig;
-    auto& p = rig.processor;
-    ASSERT_TRUE(p.setMelody(climbingSixteen()));
+    EngineRig rig;
+    auto& p = rig.engine;
+    ASSERT_TRUE(p.melodies().offer(climbingSixteen()));
     rig.head.bpm = 140.0;
     rig.head.isPlaying = true;
     const double b = 140.0 / (60.0 * 48000.0);
@@ -45,11 +45,11 @@ TEST(BlockProcessing, FollowsThePlayingHostOnItsBeatGrid)
         all.insert(all.end(), notes.begin(), notes.end());
         if (i == 0)
         {
-            EXPECT_NEAR(p.phrasePosition.load(), 3.9, 1e-9);
-            EXPECT_TRUE(p.dawSync.load());
-            EXPECT_TRUE(p.playing.load());
-            EXPECT_FALSE(p.localOverride.load());
-            EXPECT_DOUBLE_EQ(p.currentBpm.load(), 140.0);
+            EXPECT_NEAR(p.status().phrasePosition(), 3.9, 1e-9);
+            EXPECT_TRUE(p.status().dawSync());
+            EXPECT_TRUE(p.status().playing());
+            EXPECT_FALSE(p.status().localOverride());
+            EXPECT_DOUBLE_EQ(p.status().bpm(), 140.0);
         }
     }
 
@@ -90,88 +90,87 @@ TEST(BlockProcessing, HostInformationOutsideTheChecksIsNoHost)
     };
     for (const auto& c : cases)
     {
-        Rig rig;
+        EngineRig rig;
         rig.head.reportsPosition = c.reportsPosition;
         rig.head.ppq = c.ppq;
         rig.head.bpm = c.bpm;
         rig.head.isPlaying = true;
         const auto notes = rig.block(512);
-        EXPECT_EQ(rig.processor.dawSync.load(), c.followed) << c.what;
-        EXPECT_EQ(rig.processor.playing.load(), c.followed) << c.what;
+        EXPECT_EQ(rig.engine.status().dawSync(), c.followed) << c.what;
+        EXPECT_EQ(rig.engine.status().playing(), c.followed) << c.what;
         EXPECT_EQ(notes.empty(), !c.followed) << c.what;
         if (c.followed)
-            EXPECT_DOUBLE_EQ(rig.processor.currentBpm.load(), *c.bpm) << c.what;
+            EXPECT_DOUBLE_EQ(rig.engine.status().bpm(), *c.bpm) << c.what;
         else
-            EXPECT_DOUBLE_EQ(rig.processor.phrasePosition.load(), -1.0) << c.what;
+            EXPECT_DOUBLE_EQ(rig.engine.status().phrasePosition(), -1.0) << c.what;
     }
 
     // Without a play head at all.
-    VeltoProcessor p;
-    p.prepareToPlay(48000.0, 512);
+    EngineRig rig;
     juce::AudioBuffer<float> buffer(2, 512);
     juce::MidiBuffer midi;
-    p.processBlock(buffer, midi);
-    EXPECT_FALSE(p.dawSync.load());
+    rig.engine.process(buffer, midi, nullptr, false);
+    EXPECT_FALSE(rig.engine.status().dawSync());
     EXPECT_TRUE(midi.isEmpty());
 }
 
 TEST(BlockProcessing, FollowOffPlaysNothingUntilLocalPlay)
 {
-    Rig rig;
-    auto& p = rig.processor;
-    rig.setParameter("follow", 0.0f);
+    EngineRig rig;
+    auto& p = rig.engine;
+    rig.set("follow", 0.0f);
     rig.head.isPlaying = true;
     EXPECT_TRUE(rig.block(512).empty());
-    EXPECT_FALSE(p.dawSync.load());
-    EXPECT_FALSE(p.playing.load());
-    EXPECT_DOUBLE_EQ(p.currentBpm.load(), 145.0); // the melody's own tempo
+    EXPECT_FALSE(p.status().dawSync());
+    EXPECT_FALSE(p.status().playing());
+    EXPECT_DOUBLE_EQ(p.status().bpm(), 145.0); // the melody's own tempo
 
-    p.transportRequest = velto::requestPlay;
+    p.requests().post(velto::TransportRequest::play);
     EXPECT_EQ(rig.block(512), (Notes{{0, 48, 88, 1}}));
-    EXPECT_TRUE(p.playing.load());
-    EXPECT_TRUE(p.localOverride.load());
-    EXPECT_DOUBLE_EQ(p.internalPosition, 512 * 145.0 / (60.0 * 48000.0));
+    EXPECT_TRUE(p.status().playing());
+    EXPECT_TRUE(p.status().localOverride());
+    EXPECT_DOUBLE_EQ(Probe::internalPosition(p), 512 * 145.0 / (60.0 * 48000.0));
 }
 
 TEST(BlockProcessing, LocalPlayWhileTheHostIsStoppedUsesTheHostTempo)
 {
-    Rig rig;
-    auto& p = rig.processor;
+    EngineRig rig;
+    auto& p = rig.engine;
     rig.head.bpm = 132.0;
     rig.head.ppq = 57.3;
     rig.head.isPlaying = false;
     EXPECT_TRUE(rig.block(512).empty());
-    EXPECT_FALSE(p.playing.load());
+    EXPECT_FALSE(p.status().playing());
 
-    p.transportRequest = velto::requestPlay;
+    p.requests().post(velto::TransportRequest::play);
     // The initial melody starts on step 0: C3 (48), velocity 88, at beat 0 of the phrase.
     EXPECT_EQ(rig.block(512), (Notes{{0, 48, 88, 1}}));
-    EXPECT_EQ(p.transportRequest.load(), velto::requestNone);
-    EXPECT_TRUE(p.playing.load());
-    EXPECT_TRUE(p.localOverride.load());
-    EXPECT_TRUE(p.dawSync.load());
-    EXPECT_DOUBLE_EQ(p.currentBpm.load(), 132.0);
-    EXPECT_DOUBLE_EQ(p.phrasePosition.load(), 0.0);
+    EXPECT_EQ(p.requests().waiting(), velto::TransportRequest::none);
+    EXPECT_TRUE(p.status().playing());
+    EXPECT_TRUE(p.status().localOverride());
+    EXPECT_TRUE(p.status().dawSync());
+    EXPECT_DOUBLE_EQ(p.status().bpm(), 132.0);
+    EXPECT_DOUBLE_EQ(p.status().phrasePosition(), 0.0);
 
     const double b = 132.0 / (60.0 * 48000.0);
     rig.block(512);
-    EXPECT_NEAR(p.phrasePosition.load(), 512 * b, 1e-12);
+    EXPECT_NEAR(p.status().phrasePosition(), 512 * b, 1e-12);
 
     // A second PLAY restarts the phrase from its beginning.
-    p.transportRequest = velto::requestPlay;
+    p.requests().post(velto::TransportRequest::play);
     const auto restarted = rig.block(512);
     ASSERT_FALSE(restarted.empty());
     EXPECT_EQ(restarted.back(), (MidiNote{0, 48, 88, 1}));
-    EXPECT_DOUBLE_EQ(p.phrasePosition.load(), 0.0);
+    EXPECT_DOUBLE_EQ(p.status().phrasePosition(), 0.0);
 }
 
 TEST(BlockProcessing, LocalStopSilencesAPlayingHostUntilItsNextStopAndStart)
 {
-    Rig rig;
-    auto& p = rig.processor;
+    EngineRig rig;
+    auto& p = rig.engine;
     auto melody = climbingSixteen();
     melody.harmony = 4; // three notes at a time
-    ASSERT_TRUE(p.setMelody(melody));
+    ASSERT_TRUE(p.melodies().offer(melody));
     rig.head.isPlaying = true;
     const double b = 120.0 / (60.0 * 48000.0);
     double ppq = 0.0;
@@ -183,47 +182,47 @@ TEST(BlockProcessing, LocalStopSilencesAPlayingHostUntilItsNextStopAndStart)
     };
 
     ASSERT_EQ(next().size(), 3u);
-    p.transportRequest = velto::requestStop;
+    p.requests().post(velto::TransportRequest::stop);
     EXPECT_EQ(next(), (Notes{{0, 48, 0, 1}, {0, 51, 0, 1}, {0, 55, 0, 1}}));
-    EXPECT_FALSE(p.playing.load());
-    EXPECT_TRUE(p.localOverride.load());
+    EXPECT_FALSE(p.status().playing());
+    EXPECT_TRUE(p.status().localOverride());
 
     // The host plays on through several steps: silence.
     for (int i = 0; i < 40; ++i)
         EXPECT_TRUE(next().empty()) << "block " << i;
-    EXPECT_FALSE(p.playing.load());
+    EXPECT_FALSE(p.status().playing());
 
     rig.head.isPlaying = false;
     EXPECT_TRUE(next().empty());
-    EXPECT_FALSE(p.localOverride.load());
-    EXPECT_FALSE(p.playing.load());
+    EXPECT_FALSE(p.status().localOverride());
+    EXPECT_FALSE(p.status().playing());
 
     rig.head.isPlaying = true;
     ppq = 4.0; // back to the phrase's start
     EXPECT_EQ(next(), (Notes{{0, 48, 88, 1}, {0, 51, 88, 1}, {0, 55, 88, 1}}));
-    EXPECT_TRUE(p.playing.load());
-    EXPECT_FALSE(p.localOverride.load());
+    EXPECT_TRUE(p.status().playing());
+    EXPECT_FALSE(p.status().localOverride());
 }
 
 TEST(BlockProcessing, FollowHostRequestDropsTheLocalOverride)
 {
-    Rig rig;
-    auto& p = rig.processor;
+    EngineRig rig;
+    auto& p = rig.engine;
     rig.head.isPlaying = true;
-    p.transportRequest = velto::requestStop;
+    p.requests().post(velto::TransportRequest::stop);
     EXPECT_TRUE(rig.block(512).empty());
-    EXPECT_TRUE(p.localOverride.load());
+    EXPECT_TRUE(p.status().localOverride());
 
-    p.transportRequest = velto::requestFollowHost;
+    p.requests().post(velto::TransportRequest::followHost);
     rig.head.ppq = 0.0;
     EXPECT_EQ(rig.block(512), (Notes{{0, 48, 88, 1}}));
-    EXPECT_FALSE(p.localOverride.load());
-    EXPECT_TRUE(p.playing.load());
+    EXPECT_FALSE(p.status().localOverride());
+    EXPECT_TRUE(p.status().playing());
 }
 
 TEST(BlockProcessing, HostJumpReleasesAndRestartsNotes)
 {
-    Rig rig;
+    EngineRig rig;
     rig.head.isPlaying = true;
     rig.head.ppq = 0.0;
     ASSERT_EQ(rig.block(512), (Notes{{0, 48, 88, 1}}));
@@ -242,11 +241,11 @@ TEST(BlockProcessing, LongBlocksAreSequencedInChunksOf512)
     for (int i = 0; i < 16; ++i)
         m.steps[static_cast<size_t>(i)].degree = i % 7;
 
-    Rig rig(8000.0);
-    auto& p = rig.processor;
-    rig.setParameter("follow", 0.0f);
-    ASSERT_TRUE(p.setMelody(m));
-    p.transportRequest = velto::requestPlay;
+    EngineRig rig(8000.0);
+    auto& p = rig.engine;
+    rig.set("follow", 0.0f);
+    ASSERT_TRUE(p.melodies().offer(m));
+    p.requests().post(velto::TransportRequest::play);
     const auto notes = rig.block(1500);
 
     // The same timeline asked of a sequencer of our own in spans of 512, 512 and 476.
@@ -271,18 +270,18 @@ TEST(BlockProcessing, LongBlocksAreSequencedInChunksOf512)
                             {750, 50, 0, 1},
                             {1000, 51, 88, 1},
                             {1250, 51, 0, 1}}));
-    EXPECT_DOUBLE_EQ(p.internalPosition, 1500 * b);
+    EXPECT_DOUBLE_EQ(Probe::internalPosition(p), 1500 * b);
 }
 
 TEST(BlockProcessing, MonitorOffGivesExactZerosAndTheSameMidi)
 {
-    Rig on;
-    Rig off;
-    off.setParameter("monitor", 0.0f);
-    for (Rig* rig : {&on, &off})
+    EngineRig on;
+    EngineRig off;
+    off.set("monitor", 0.0f);
+    for (EngineRig* rig : {&on, &off})
     {
         rig->head.isPlaying = true;
-        ASSERT_TRUE(rig->processor.setMelody(climbingSixteen()));
+        ASSERT_TRUE(rig->engine.melodies().offer(climbingSixteen()));
     }
 
     const double b = 120.0 / (60.0 * 48000.0);
@@ -304,13 +303,13 @@ TEST(BlockProcessing, MonitorOffGivesExactZerosAndTheSameMidi)
 
 TEST(BlockProcessing, EveryChannelCarriesTheSameSampleInMonoAndStereo)
 {
-    Rig stereo(48000.0, 2);
-    Rig mono(48000.0, 1);
-    ASSERT_EQ(mono.processor.getTotalNumOutputChannels(), 1);
-    for (Rig* rig : {&stereo, &mono})
+    EngineRig stereo(48000.0, 2);
+    EngineRig mono(48000.0, 1);
+    ASSERT_EQ(mono.buffer.getNumChannels(), 1);
+    for (EngineRig* rig : {&stereo, &mono})
     {
         rig->head.isPlaying = true;
-        rig->setParameter("tone", 1.0f);
+        rig->set("tone", 1.0f);
     }
     const double b = 120.0 / (60.0 * 48000.0);
     for (int i = 0; i < 20; ++i)

@@ -2,7 +2,7 @@
 // plays exactly its notes, on the grid, with no note ended and started again at a block start.
 
 #include "model/initial_melody.h"
-#include "engine_fixture.h"
+#include "support/engine_rig.h"
 #include "support/host_timeline.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +39,9 @@ class TimelinePlayHead : public juce::AudioPlayHead
 // for one block. Returns where the stop came.
 int64_t roll(const HostTimeline& timeline, int64_t total, int blockSize, std::vector<HostNote>& played)
 {
-    velto_test::Rig rig(48000.0, 2, blockSize);
+    velto_test::EngineRig rig(48000.0, 2, blockSize);
     TimelinePlayHead head(timeline);
-    rig.processor.setPlayHead(&head);
+    rig.playHead = &head;
     for (int64_t at = 0;; at += blockSize)
     {
         head.blockStart = at;
@@ -59,8 +59,7 @@ void expectThePhrase(const HostTimeline& timeline, int64_t total, int blockSize)
     const int64_t stop = roll(timeline, total, blockSize, played);
     const auto expected = timeline.expectedNoteOns(tavr::initialMelody(), stop);
     ASSERT_GT(expected.size(), 40u);
-    for (const auto& problem :
-         velto_test::comparePlayed(played, expected, timeline.resolutionSamples()))
+    for (const auto& problem : velto_test::comparePlayed(played, expected, timeline.resolutionSamples()))
         ADD_FAILURE() << problem;
 }
 

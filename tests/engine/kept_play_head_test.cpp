@@ -1,4 +1,6 @@
 #include "engine/kept_play_head.h"
+#include "support/engine_rig.h"
+#include "support/rolling_host.h"
 
 #include <gtest/gtest.h>
 
@@ -111,4 +113,25 @@ TEST(KeptPlayHead, ReportWithoutTempoIsPassedOnUnadvancedAndResetForgetsTheHost)
     wrapper.report = juce::nullopt;
     EXPECT_FALSE(kept.forBlock(&wrapper, 480, 48000.0)->getPosition().hasValue());
     EXPECT_FALSE(kept.forBlock(nullptr, 480, 48000.0)->getPosition().hasValue());
+}
+
+TEST(KeptPlayHead, EngineKeepingTheHostPositionPlaysSparseReportsLikeFullOnes)
+{
+    // Blocks of 512 over 8.5 s, two phrases of the initial melody, as the LV2 build runs.
+    velto_test::EngineRig full;
+    const auto reference = velto_test::rollingHost(full, 800, false);
+    ASSERT_GT(reference.size(), 80u);
+
+    velto_test::EngineRig kept;
+    kept.keepsHostPosition = true;
+    EXPECT_EQ(velto_test::rollingHost(kept, 800, true), reference);
+    EXPECT_TRUE(kept.engine.status().dawSync());
+
+    // Without it a host that does not report is no host; prepare forgets the kept report.
+    velto_test::EngineRig plain;
+    EXPECT_NE(velto_test::rollingHost(plain, 800, true), reference);
+    EXPECT_FALSE(plain.engine.status().dawSync());
+    kept.engine.prepare(48000.0);
+    kept.block(512);
+    EXPECT_FALSE(kept.engine.status().dawSync());
 }

@@ -11,6 +11,8 @@ namespace velto
 struct PlaybackEngineProbe
 {
     static const tavr::Melody& playMelody(const PlaybackEngine& e) { return e.playMelody; }
+    // Writable, for a test that makes the audio thread's copy differ from the shared melody.
+    static tavr::Melody& playMelody(PlaybackEngine& e) { return e.playMelody; }
     static int32_t playedVersion(const PlaybackEngine& e) { return e.playedVersion; }
     static Sequencer& sequencer(PlaybackEngine& e) { return e.sequencer; }
     static const AuditionVoices& voices(const PlaybackEngine& e) { return e.voices; }

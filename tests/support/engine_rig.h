@@ -29,7 +29,7 @@ struct EngineRig
     {
         buffer.setSize(buffer.getNumChannels(), samples, false, false, true);
         midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, 100), 0); // incoming MIDI is discarded
-        engine.process(buffer, midi, &head, keepsHostPosition);
+        engine.process(buffer, midi, playHead, keepsHostPosition);
         return notesOf(midi, offset);
     }
 
@@ -48,6 +48,7 @@ struct EngineRig
     std::atomic<float> follow{1.0f}, monitor{1.0f}, level{0.18f}, tone{0.0f};
     velto::PlaybackEngine engine{tavr::initialMelody(), {&follow, &monitor, &level, &tone}};
     TestPlayHead head;
+    juce::AudioPlayHead* playHead = &head; // what the blocks see; a test may put another transport
     bool keepsHostPosition = false;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
