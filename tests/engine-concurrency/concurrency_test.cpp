@@ -1,6 +1,5 @@
-#include "../engine/engine_fixture.h"
-
 #include "model/initial_melody.h"
+#include "support/processor_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+using velto_test::Probe;
 using velto_test::Rig;
 
 TEST(Concurrency, AudioThreadRunsWhileOthersExchangeMelodiesAndRequests)
@@ -70,20 +70,24 @@ TEST(Concurrency, AudioThreadRunsWhileOthersExchangeMelodiesAndRequests)
                 if (seen != a && seen != b)
                     torn.fetch_add(1);
                 // What the editor's timer reads.
-                (void)p.playing.load();
-                (void)p.phrasePosition.load();
-                (void)p.currentBpm.load();
-                (void)p.localOverride.load();
-                (void)p.dawSync.load();
+                const auto& status = p.engine().status();
+                (void)status.playing();
+                (void)status.phrasePosition();
+                (void)status.bpm();
+                (void)status.localOverride();
+                (void)status.dawSync();
             }
         });
 
     std::thread transport(
         [&]
         {
+            const velto::TransportRequest requests[] = {velto::TransportRequest::play,
+                                                        velto::TransportRequest::stop,
+                                                        velto::TransportRequest::followHost};
             for (int i = 0; i < 3000; ++i)
             {
-                p.transportRequest.exchange(1 + i % 3);
+                p.engine().requests().post(requests[i % 3]);
                 std::this_thread::yield();
             }
         });
@@ -102,8 +106,8 @@ TEST(Concurrency, AudioThreadRunsWhileOthersExchangeMelodiesAndRequests)
     EXPECT_EQ(refusedWrongly.load(), 0);
     EXPECT_EQ(p.melody(), b);
     // Once the lock is free again the audio thread has taken over the last melody.
-    EXPECT_EQ(p.playMelody, b);
-    EXPECT_EQ(p.playedVersion, p.melodyVersion);
+    EXPECT_EQ(Probe::playMelody(p.engine()), b);
+    EXPECT_EQ(Probe::playedVersion(p.engine()), p.engine().melodies().version());
     EXPECT_GT(blocks.load(), 3);
 }
 
@@ -145,8 +149,7 @@ TEST(Concurrency, HostSavesAndRestoresStateWhileAudioRunsAndTheEditorWorks)
             {
                 if (!p.setMelody(i % 2 == 0 ? a : b))
                     wrong.fetch_add(1);
-                p.editorWidth.store(i % 2 == 0 ? 800 : 1600);
-                p.editorHeight.store(i % 2 == 0 ? 700 : 1400);
+                p.windowSize().store(i % 2 == 0 ? 800 : 1600, i % 2 == 0 ? 700 : 1400);
             }
         });
 
@@ -159,7 +162,7 @@ TEST(Concurrency, HostSavesAndRestoresStateWhileAudioRunsAndTheEditorWorks)
                 p.getStateInformation(blob);
                 p.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
                 const auto seen = p.melody();
-                const int width = p.editorWidth.load();
+                const int width = p.windowSize().width();
                 if ((seen != a && seen != b) || (width != 800 && width != 1600 && width != 1080))
                     wrong.fetch_add(1);
             }

@@ -1,7 +1,7 @@
-#include "../engine/engine_fixture.h"
 #include "allocation_hook.h"
 
 #include "model/initial_melody.h"
+#include "support/processor_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +50,10 @@ TEST(AudioThread, ProcessBlockNeverAllocates)
             ASSERT_TRUE(p.setMelody(worst));
             break;
         case 10:
-            p.transportRequest = velto::requestStop;
+            p.engine().requests().post(velto::TransportRequest::stop);
             break;
         case 15:
-            p.transportRequest = velto::requestPlay;
+            p.engine().requests().post(velto::TransportRequest::play);
             break;
         case 20:
             ppq += 13.37;
@@ -68,7 +68,7 @@ TEST(AudioThread, ProcessBlockNeverAllocates)
             rig.setParameter("level", 0.31f);
             break;
         case 35:
-            p.transportRequest = velto::requestFollowHost;
+            p.engine().requests().post(velto::TransportRequest::followHost);
             break;
         case 40:
             rig.head.isPlaying = !rig.head.isPlaying;

@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const tavr::Melody loaded = processor.melody();
     require(tavr::isValid(loaded));
     // The phrase that was already there again changes nothing the audio thread would take over.
-    require(processor.melodyVersion == before.melodyVersion + (loaded == before.melody ? 0 : 1));
+    require(processor.engine().melodies().version() ==
+            before.melodyVersion + (loaded == before.melody ? 0 : 1));
     require(size <= 65536);
 
     const juce::File output = scratch("output.velto");

@@ -3,7 +3,8 @@
 // What a refused input must leave alone in the processor, and the framework runtime the
 // processor's parameter state needs.
 
-#include "../support/processor_snapshot.h"
+#include "support/local_playback.h"
+#include "support/processor_snapshot.h"
 
 #include <array>
 #include <cstdlib>

@@ -20,20 +20,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > static_cast<size_t>(tavr::maxStateBytes) + 16)
         return 0;
     static auto& processor = *new VeltoProcessor;
-    processor.transportRequest = 1; // a restore always asks to follow the host again (3)
-    processor.playing = true;
-    processor.localOverride = true;
+    // Local playback with a PLAY waiting: an accepted restore always asks to follow the host again.
+    require(velto_test::playLocally(processor, velto::TransportRequest::play));
     const Snapshot before(processor);
 
     processor.setStateInformation(data, static_cast<int>(size));
     const Snapshot after(processor);
-    if (after.transportRequest != 3)
+    if (after.transportRequest != velto::TransportRequest::followHost)
     {
         require(after == before);
         return 0;
     }
 
-    require(!after.playing && !after.localOverride);
+    // The next block follows the host: there is none, so nothing plays.
+    velto_test::runBlock(processor);
+    require(!processor.engine().status().playing() && !processor.engine().status().localOverride());
     require(tavr::isValid(after.melody));
     require(after.width >= tavr::minEditorWidth && after.width <= tavr::maxEditorWidth);
     require(after.height >= tavr::minEditorHeight && after.height <= tavr::maxEditorHeight);

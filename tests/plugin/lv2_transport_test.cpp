@@ -1,11 +1,12 @@
-#include "engine_fixture.h"
+#include "support/processor_rig.h"
+#include "support/rolling_host.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-using velto_test::MidiNote;
 using velto_test::Rig;
+using velto_test::rollingHost;
 
 namespace
 {
@@ -18,25 +19,6 @@ std::unique_ptr<Rig> rigAs(juce::AudioProcessor::WrapperType type)
     EXPECT_EQ(rig->processor.wrapperType, type);
     return rig;
 }
-
-// Plays `blocks` blocks of 512 samples at 120 BPM with the host rolling from beat 3. With
-// sparseReports the host reports its position in the first block only, as LV2 hosts do while
-// the transport runs on unchanged.
-std::vector<MidiNote> rollingHost(Rig& rig, int blocks, bool sparseReports)
-{
-    constexpr int blockSize = 512;
-    std::vector<MidiNote> all;
-    rig.head.isPlaying = true;
-    rig.head.bpm = 120.0;
-    for (int b = 0; b < blocks; ++b)
-    {
-        rig.head.reportsPosition = b == 0 || !sparseReports;
-        rig.head.ppq = 3.0 + b * blockSize * 120.0 / (60.0 * 48000.0);
-        const auto notes = rig.block(blockSize, b * blockSize);
-        all.insert(all.end(), notes.begin(), notes.end());
-    }
-    return all;
-}
 } // namespace
 
 TEST(Lv2Transport, Lv2BuildFollowsARollingHostBetweenItsPositionReports)
@@ -47,8 +29,8 @@ TEST(Lv2Transport, Lv2BuildFollowsARollingHostBetweenItsPositionReports)
 
     auto lv2 = rigAs(juce::AudioProcessor::wrapperType_LV2);
     EXPECT_EQ(rollingHost(*lv2, blocks, true), reference);
-    EXPECT_TRUE(lv2->processor.dawSync.load());
-    EXPECT_TRUE(lv2->processor.playing.load());
+    EXPECT_TRUE(lv2->status().dawSync());
+    EXPECT_TRUE(lv2->status().playing());
 }
 
 TEST(Lv2Transport, OtherBuildsDoNotInventAPositionTheHostDidNotReport)
@@ -62,7 +44,7 @@ TEST(Lv2Transport, OtherBuildsDoNotInventAPositionTheHostDidNotReport)
         auto rig = rigAs(type);
         const auto sparse = rollingHost(*rig, blocks, true);
         EXPECT_NE(sparse, reference);
-        EXPECT_FALSE(rig->processor.dawSync.load()); // no position: no host to follow
+        EXPECT_FALSE(rig->status().dawSync()); // no position: no host to follow
     }
 }
 
@@ -70,7 +52,7 @@ TEST(Lv2Transport, Lv2BuildStopsWithTheHostAndForgetsItOnPrepare)
 {
     auto rig = rigAs(juce::AudioProcessor::wrapperType_LV2);
     rollingHost(*rig, 20, true);
-    ASSERT_TRUE(rig->processor.playing.load());
+    ASSERT_TRUE(rig->status().playing());
 
     // The host stops: one report, then silence; the kept position does not roll on.
     rig->head.isPlaying = false;
@@ -81,10 +63,10 @@ TEST(Lv2Transport, Lv2BuildStopsWithTheHostAndForgetsItOnPrepare)
     {
         for (const auto& n : rig->block(512))
             EXPECT_EQ(n.velocity, 0) << n; // nothing but releases
-        EXPECT_FALSE(rig->processor.playing.load());
+        EXPECT_FALSE(rig->status().playing());
     }
 
     rig->processor.prepareToPlay(48000.0, 2048);
     rig->block(512);
-    EXPECT_FALSE(rig->processor.dawSync.load());
+    EXPECT_FALSE(rig->status().dawSync());
 }

@@ -1,6 +1,7 @@
-#include "engine/processor.h"
 #include "io/phrase_file.h"
-#include "test_melodies.h"
+#include "plugin/velto_processor.h"
+#include "support/local_playback.h"
+#include "support/test_melodies.h"
 
 #include <gtest/gtest.h>
 
@@ -35,18 +36,17 @@ TEST(ProcessorPhrase, LoadReplacesOnlyTheMelody)
     ASSERT_TRUE(tavr::savePhraseFile(test_melodies::rich(), file));
 
     VeltoProcessor p;
-    p.valueTreeState.getParameter("level")->setValueNotifyingHost(0.2f);
-    p.editorWidth = 1500;
-    p.transportRequest = 1;
-    p.playing = true;
-    const juce::String parameters = p.valueTreeState.copyState().toXmlString();
+    p.parameterState().getParameter("level")->setValueNotifyingHost(0.2f);
+    p.windowSize().store(1500, 936);
+    ASSERT_TRUE(velto_test::playLocally(p, velto::TransportRequest::play));
+    const juce::String parameters = p.parameterState().copyState().toXmlString();
     ASSERT_TRUE(p.loadPhrase(file));
     EXPECT_EQ(p.melody(), test_melodies::rich());
-    EXPECT_EQ(p.melodyVersion, 2);
-    EXPECT_EQ(p.valueTreeState.copyState().toXmlString(), parameters);
-    EXPECT_EQ(p.editorWidth, 1500);
-    EXPECT_EQ(p.transportRequest, 1);
-    EXPECT_TRUE(p.playing);
+    EXPECT_EQ(p.engine().melodies().version(), 2);
+    EXPECT_EQ(p.parameterState().copyState().toXmlString(), parameters);
+    EXPECT_EQ(p.windowSize().width(), 1500);
+    EXPECT_EQ(p.engine().requests().waiting(), velto::TransportRequest::play);
+    EXPECT_TRUE(p.engine().status().playing());
 }
 
 TEST(ProcessorPhrase, RefusedFileChangesNothing)
@@ -67,6 +67,6 @@ TEST(ProcessorPhrase, RefusedFileChangesNothing)
         const tavr::Melody before = p.melody();
         EXPECT_FALSE(p.loadPhrase(file));
         EXPECT_EQ(p.melody(), before);
-        EXPECT_EQ(p.melodyVersion, 1);
+        EXPECT_EQ(p.engine().melodies().version(), 1);
     }
 }

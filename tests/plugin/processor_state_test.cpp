@@ -1,6 +1,7 @@
-#include "state_cases.h"
+#include "support/local_playback.h"
 #include "support/processor_snapshot.h"
-#include "test_melodies.h"
+#include "support/state_cases.h"
+#include "support/test_melodies.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,13 @@ void expectSame(const ProcessorSnapshot& after, const ProcessorSnapshot& before)
 
 void setParameter(VeltoProcessor& p, const char* id, float plain)
 {
-    auto* parameter = p.valueTreeState.getParameter(id);
+    auto* parameter = p.parameterState().getParameter(id);
     parameter->setValueNotifyingHost(parameter->convertTo0to1(plain));
 }
 
 float raw(VeltoProcessor& p, const char* id)
 {
-    return p.valueTreeState.getRawParameterValue(id)->load();
+    return p.parameterState().getRawParameterValue(id)->load();
 }
 
 // A processor far from its defaults in every stored respect, with a local transport override.
@@ -43,11 +44,8 @@ void makeDistinct(VeltoProcessor& p)
     setParameter(p, "level", 0.37f);
     setParameter(p, "tone", 2.0f);
     ASSERT_TRUE(p.setMelody(test_melodies::rich()));
-    p.editorWidth = 1500;
-    p.editorHeight = 1300;
-    p.transportRequest = 1;
-    p.playing = true;
-    p.localOverride = true;
+    p.windowSize().store(1500, 1300);
+    ASSERT_TRUE(velto_test::playLocally(p, velto::TransportRequest::play));
 }
 
 std::vector<char> stateOf(VeltoProcessor& p)
@@ -74,8 +72,7 @@ std::vector<char> savedDistinctState()
 {
     VeltoProcessor source;
     makeDistinct(source);
-    source.editorWidth = 1234;
-    source.editorHeight = 999;
+    source.windowSize().store(1234, 999);
     return stateOf(source);
 }
 } // namespace
@@ -84,25 +81,24 @@ TEST(ProcessorState, SaveThenRestoreReproducesParametersMelodyAndSize)
 {
     VeltoProcessor source;
     makeDistinct(source);
-    source.editorWidth = 1234;
-    source.editorHeight = 999;
+    source.windowSize().store(1234, 999);
     const std::vector<char> blob = stateOf(source);
 
     VeltoProcessor target;
-    target.transportRequest = 2;
-    target.playing = true;
-    target.localOverride = true;
+    ASSERT_TRUE(velto_test::playLocally(target, velto::TransportRequest::stop));
     restore(target, blob);
     for (const char* id : parameterIds)
         EXPECT_EQ(raw(target, id), raw(source, id)) << id;
     EXPECT_EQ(raw(target, "level"), 0.37f);
     EXPECT_EQ(target.melody(), test_melodies::rich());
-    EXPECT_EQ(target.melodyVersion, 2);
-    EXPECT_EQ(target.editorWidth, 1234);
-    EXPECT_EQ(target.editorHeight, 999);
-    EXPECT_EQ(target.transportRequest, 3);
-    EXPECT_FALSE(target.playing);
-    EXPECT_FALSE(target.localOverride);
+    EXPECT_EQ(target.engine().melodies().version(), 2);
+    EXPECT_EQ(target.windowSize().width(), 1234);
+    EXPECT_EQ(target.windowSize().height(), 999);
+    EXPECT_EQ(target.engine().requests().waiting(), velto::TransportRequest::followHost);
+    // Playback follows the host again from the next block on.
+    velto_test::runBlock(target);
+    EXPECT_FALSE(target.engine().status().playing());
+    EXPECT_FALSE(target.engine().status().localOverride());
 
     // Saving the restored processor gives the same bytes again.
     EXPECT_EQ(stateOf(target), blob);
@@ -111,8 +107,7 @@ TEST(ProcessorState, SaveThenRestoreReproducesParametersMelodyAndSize)
 TEST(ProcessorState, BlobHoldsTheVeltoTreeWithSizeDigitsAndTheMelodyLast)
 {
     VeltoProcessor p;
-    p.editorWidth = 1111;
-    p.editorHeight = 777;
+    p.windowSize().store(1111, 777);
     const std::vector<char> blob = stateOf(p);
     ASSERT_GT(blob.size(), 9u);
     EXPECT_EQ(std::memcmp(blob.data(), "\x56\x43\x32\x21", 4), 0);
@@ -187,10 +182,10 @@ TEST(ProcessorState, AcceptedVariantsRestoreTheirSize)
         restore(p, state_cases::pack(tree));
         const int width = c.width == 1000 ? 1234 : c.width; // the saved size where the case keeps it
         const int height = c.height == 800 ? 999 : c.height;
-        EXPECT_EQ(p.editorWidth, width);
-        EXPECT_EQ(p.editorHeight, height);
+        EXPECT_EQ(p.windowSize().width(), width);
+        EXPECT_EQ(p.windowSize().height(), height);
         EXPECT_EQ(p.melody(), test_melodies::rich());
-        EXPECT_EQ(p.transportRequest, 3);
+        EXPECT_EQ(p.engine().requests().waiting(), velto::TransportRequest::followHost);
     }
 }
 
@@ -225,7 +220,7 @@ TEST(ProcessorState, BlobOfExactlyTheLimitIsRestored)
     VeltoProcessor p;
     restore(p, blob);
     EXPECT_EQ(p.melody(), test_melodies::rich());
-    EXPECT_EQ(p.editorWidth, 1234);
+    EXPECT_EQ(p.windowSize().width(), 1234);
 
     blob.push_back(0);
     VeltoProcessor q;
@@ -240,8 +235,8 @@ TEST(ProcessorState, UnknownRootPropertiesPassIntoTheParameterState)
     tree.setProperty("colour", "blue", nullptr);
     VeltoProcessor p;
     restore(p, state_cases::pack(tree));
-    EXPECT_EQ(p.valueTreeState.copyState()["colour"].toString(), "blue");
-    EXPECT_EQ(p.editorWidth, 1234);
+    EXPECT_EQ(p.parameterState().copyState()["colour"].toString(), "blue");
+    EXPECT_EQ(p.windowSize().width(), 1234);
 }
 
 // The fuzz targets start from these; each must be a state the processor accepts (the damaged
@@ -259,6 +254,6 @@ TEST(ProcessorState, KeptFuzzCorpusStatesAreAccepted)
         ASSERT_TRUE(f.loadFileAsData(blob));
         VeltoProcessor p;
         p.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
-        EXPECT_EQ(p.transportRequest, 3);
+        EXPECT_EQ(p.engine().requests().waiting(), velto::TransportRequest::followHost);
     }
 }

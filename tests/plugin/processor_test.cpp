@@ -1,10 +1,10 @@
-#include "engine_fixture.h"
-
-#include "model/initial_melody.h"
 #include "model/compose.h"
+#include "model/initial_melody.h"
+#include "support/processor_rig.h"
 
 #include <gtest/gtest.h>
 
+using velto_test::Probe;
 using velto_test::Rig;
 
 TEST(Processor, HostContract)
@@ -95,7 +95,7 @@ TEST(Processor, Parameters)
     // Continuous: a level between two hundredths stays where it is put.
     *level = 0.123456f;
     EXPECT_FLOAT_EQ(level->get(), 0.123456f);
-    EXPECT_FLOAT_EQ(p.valueTreeState.getRawParameterValue("level")->load(), 0.123456f);
+    EXPECT_FLOAT_EQ(p.parameterState().getRawParameterValue("level")->load(), 0.123456f);
 }
 
 TEST(Processor, InitialMelody)
@@ -140,16 +140,16 @@ TEST(Processor, InitialMelody)
     tavr::composeSteps(composed, 1, false);
     EXPECT_EQ(composed, m);
 
-    EXPECT_EQ(p.melodyVersion, 1);
-    EXPECT_EQ(p.playedVersion, 0);
-    EXPECT_EQ(p.playMelody, m);
+    EXPECT_EQ(p.engine().melodies().version(), 1);
+    EXPECT_EQ(Probe::playedVersion(p.engine()), 0);
+    EXPECT_EQ(Probe::playMelody(p.engine()), m);
 }
 
 TEST(Processor, SetMelodyAcceptsValidAndRefusesInvalidWhole)
 {
     VeltoProcessor p;
     EXPECT_TRUE(p.setMelody(tavr::Melody{}));
-    EXPECT_EQ(p.melodyVersion, 2);
+    EXPECT_EQ(p.engine().melodies().version(), 2);
     EXPECT_EQ(p.melody(), tavr::Melody{});
 
     auto refused = [](auto change)
@@ -171,18 +171,19 @@ TEST(Processor, SetMelodyAcceptsValidAndRefusesInvalidWhole)
     {
         EXPECT_FALSE(p.setMelody(m));
         EXPECT_EQ(p.melody(), before);
-        EXPECT_EQ(p.melodyVersion, 3);
+        EXPECT_EQ(p.engine().melodies().version(), 3);
     }
 
     // The same phrase again is accepted and changes nothing the audio thread would take over.
     EXPECT_TRUE(p.setMelody(before));
-    EXPECT_EQ(p.melodyVersion, 3);
+    EXPECT_EQ(p.engine().melodies().version(), 3);
 }
 
 TEST(Processor, ANewMelodyTakenOverWhilePlayingLeavesItsUnchangedNotesSounding)
 {
     Rig rig;
     auto& p = rig.processor;
+    auto& e = p.engine();
     rig.head.isPlaying = true;
     auto phrase = tavr::initialMelody();
     phrase.gate = 95;
@@ -197,68 +198,71 @@ TEST(Processor, ANewMelodyTakenOverWhilePlayingLeavesItsUnchangedNotesSounding)
     rig.head.ppq = 480 / 24000.0;
     const auto notes = rig.block(480);
     EXPECT_TRUE(notes.empty()) << notes.front();
-    EXPECT_EQ(p.playMelody, edited);
+    EXPECT_EQ(Probe::playMelody(e), edited);
 }
 
 TEST(Processor, BlocksTakeOverANewMelodyOnlyWhenTheLockIsFree)
 {
     Rig rig;
     auto& p = rig.processor;
+    auto& e = p.engine();
     rig.block(512);
-    EXPECT_EQ(p.playedVersion, 1);
+    EXPECT_EQ(Probe::playedVersion(e), 1);
 
     tavr::Melody next;
     ASSERT_TRUE(p.setMelody(next));
-    p.melodyLock.enter(); // another thread is copying
+    velto::MelodyExchangeProbe::lock(e.melodies()); // another thread is copying
     rig.block(512);
-    EXPECT_EQ(p.playedVersion, 1);
-    EXPECT_EQ(p.playMelody, tavr::initialMelody());
-    p.melodyLock.exit();
+    EXPECT_EQ(Probe::playedVersion(e), 1);
+    EXPECT_EQ(Probe::playMelody(e), tavr::initialMelody());
+    velto::MelodyExchangeProbe::unlock(e.melodies());
 
     rig.block(512);
-    EXPECT_EQ(p.playedVersion, 2);
-    EXPECT_EQ(p.playMelody, next);
+    EXPECT_EQ(Probe::playedVersion(e), 2);
+    EXPECT_EQ(Probe::playMelody(e), next);
 }
 
 TEST(Processor, PrepareToPlayForcesANewCopyOfTheMelody)
 {
     Rig rig;
     auto& p = rig.processor;
+    auto& e = p.engine();
     rig.head.isPlaying = true;
     rig.block(512);
-    ASSERT_EQ(p.playedVersion, 1);
+    ASSERT_EQ(Probe::playedVersion(e), 1);
 
     // Make the audio thread's copy differ while the version says it is current.
-    p.playMelody.tempo = 60;
+    Probe::playMelody(e).tempo = 60;
     p.prepareToPlay(48000.0, 512);
-    EXPECT_EQ(p.playedVersion, 0);
-    EXPECT_TRUE(p.sequencer.resetPending);
-    EXPECT_FALSE(p.playing.load());
-    EXPECT_FALSE(p.localOverride.load());
+    EXPECT_EQ(Probe::playedVersion(e), 0);
+    EXPECT_TRUE(Probe::sequencer(e).resetPending);
+    EXPECT_FALSE(rig.status().playing());
+    EXPECT_FALSE(rig.status().localOverride());
     rig.block(512);
-    EXPECT_EQ(p.playedVersion, 1);
-    EXPECT_EQ(p.playMelody, tavr::initialMelody());
+    EXPECT_EQ(Probe::playedVersion(e), 1);
+    EXPECT_EQ(Probe::playMelody(e), tavr::initialMelody());
 }
 
 TEST(Processor, ReleaseResourcesStopsLocalPlayback)
 {
     Rig rig;
     auto& p = rig.processor;
+    auto& e = p.engine();
     rig.head.reportsPosition = false;
-    p.transportRequest = velto::requestPlay;
+    e.requests().post(velto::TransportRequest::play);
     const auto first = rig.block(512);
-    ASSERT_TRUE(p.playing.load());
+    ASSERT_TRUE(rig.status().playing());
     ASSERT_FALSE(first.empty());
 
     p.releaseResources();
-    EXPECT_EQ(p.transportRequest.load(), velto::requestStop);
-    EXPECT_FALSE(p.playing.load());
+    EXPECT_EQ(e.requests().waiting(), velto::TransportRequest::stop);
+    EXPECT_FALSE(rig.status().playing());
     const auto notes = rig.block(512);
     for (const auto& n : notes)
         EXPECT_EQ(n.velocity, 0);
     EXPECT_FALSE(notes.empty());
-    EXPECT_FALSE(p.playing.load());
-    EXPECT_TRUE(p.localOverride.load());
+    EXPECT_FALSE(rig.status().playing());
+    EXPECT_TRUE(rig.status().localOverride());
 }
 
 TEST(Processor, PrepareToPlayEndsALocalOverrideSilencesTheVoicesAndRestartsTheClock)
@@ -268,31 +272,33 @@ TEST(Processor, PrepareToPlayEndsALocalOverrideSilencesTheVoicesAndRestartsTheCl
     // old notes and plays from beat 0 once PLAY comes again.
     Rig rig;
     auto& p = rig.processor;
-    p.transportRequest = velto::requestPlay;
+    auto& e = p.engine();
+    e.requests().post(velto::TransportRequest::play);
     for (int i = 0; i < 60; ++i)
         rig.block(512);
-    ASSERT_TRUE(p.localOverride.load());
-    ASSERT_GT(p.internalPosition, 1.0);
-    ASSERT_TRUE(p.voices.anyActive());
-    p.transportRequest = velto::requestStop;
+    ASSERT_TRUE(rig.status().localOverride());
+    ASSERT_GT(Probe::internalPosition(e), 1.0);
+    ASSERT_TRUE(Probe::voices(e).anyActive());
+    e.requests().post(velto::TransportRequest::stop);
 
     p.prepareToPlay(48000.0, 512);
-    EXPECT_EQ(p.transportRequest.load(), velto::requestNone);
-    EXPECT_EQ(p.internalPosition, 0.0);
-    EXPECT_FALSE(p.transport.localActive || p.transport.localPlay || p.transport.lastSync ||
-                 p.transport.lastHostPlaying);
+    EXPECT_EQ(e.requests().waiting(), velto::TransportRequest::none);
+    EXPECT_EQ(Probe::internalPosition(e), 0.0);
+    const velto::TransportMemory& transport = Probe::transport(e);
+    EXPECT_FALSE(transport.localActive || transport.localPlay || transport.lastSync ||
+                 transport.lastHostPlaying);
 
     EXPECT_TRUE(rig.block(512).empty());
-    EXPECT_FALSE(p.playing.load());
-    EXPECT_FALSE(p.localOverride.load());
-    EXPECT_TRUE(p.dawSync.load());
+    EXPECT_FALSE(rig.status().playing());
+    EXPECT_FALSE(rig.status().localOverride());
+    EXPECT_TRUE(rig.status().dawSync());
     for (int ch = 0; ch < rig.buffer.getNumChannels(); ++ch)
         for (int i = 0; i < 512; ++i)
             ASSERT_EQ(rig.buffer.getSample(ch, i), 0.0f) << "channel " << ch << " sample " << i;
 
-    p.transportRequest = velto::requestPlay;
+    e.requests().post(velto::TransportRequest::play);
     const auto restart = rig.block(512);
     ASSERT_FALSE(restart.empty());
     EXPECT_EQ(restart.front(), (velto_test::MidiNote{0, 48, 88, 1})); // step 0 of the initial melody
-    EXPECT_DOUBLE_EQ(p.phrasePosition.load(), 0.0);
+    EXPECT_DOUBLE_EQ(rig.status().phrasePosition(), 0.0);
 }
