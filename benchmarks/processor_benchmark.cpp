@@ -3,8 +3,8 @@
 //   build/benchmarks/velto_processor_benchmark [repetitions] [seconds of audio per measurement]
 // The same table through the VST3 wrapper: make bench.
 
-#include "engine/processor.h"
 #include "null-plugin/null_processor.h"
+#include "plugin/velto_processor.h"
 #include "side_by_side.h"
 
 int main(int argc, char* argv[])

@@ -8,8 +8,8 @@
 //                                 holds them: {"follow": 0..1, ...}, each as a fraction of its range
 
 #include "model/initial_melody.h"
-#include "engine/processor.h"
 #include "model/melody.h"
+#include "plugin/velto_processor.h"
 
 #include <cstdio>
 
@@ -49,7 +49,7 @@ int printParameters(const char* path)
     const char* separator = "{";
     for (const char* id : {"follow", "monitor", "level", "tone"})
     {
-        std::printf("%s\"%s\": %.6f", separator, id, processor.valueTreeState.getParameter(id)->getValue());
+        std::printf("%s\"%s\": %.6f", separator, id, processor.parameterState().getParameter(id)->getValue());
         separator = ", ";
     }
     std::printf("}\n");

@@ -1,6 +1,6 @@
-#include "../support/host_timeline.h"
-#include "engine/processor.h"
 #include "lv2_support.h"
+#include "plugin/velto_processor.h"
+#include "support/host_timeline.h"
 
 #include <map>
 
@@ -160,7 +160,7 @@ TEST_F(Lv2Host, TheHostLearnsEveryParametersValueAlsoAfterARestore)
             {"follow", 0.0f}, {"monitor", 1.0f}, {"level", 0.3f}, {"tone", 2.0f}};
         for (const auto& [id, value] : plain)
         {
-            auto* param = p.valueTreeState.getParameter(id);
+            auto* param = p.parameterState().getParameter(id);
             param->setValueNotifyingHost(param->convertTo0to1(value));
         }
         p.getStateInformation(blob);

@@ -3,8 +3,8 @@
 // Shared by the LV2 host tests: running the rig and the lilv tools, the notes a rolling host
 // expects, state blobs, and programs run with their own environment.
 
-#include "../support/spawned.h"
-#include "../support/temp_folder.h"
+#include "support/spawned.h"
+#include "support/temp_folder.h"
 #include "model/initial_melody.h"
 #include "model/compose.h"
 #include "model/melody_tree.h"

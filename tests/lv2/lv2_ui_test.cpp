@@ -8,7 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "../support/x_windows.h" // after the test framework, like Xlib itself
+#include "support/x_windows.h" // after the test framework, like Xlib itself
 
 using namespace velto_lv2_test;
 

@@ -2,8 +2,8 @@
 // waits for its window, takes a screenshot, closes the window the way a window manager asks it
 // to, and checks what the application left in its settings file.
 
-#include "../support/spawned.h"
-#include "../support/temp_folder.h"
+#include "support/spawned.h"
+#include "support/temp_folder.h"
 #include "editor/roll_geometry.h"
 #include "editor/scaling.h"
 #include "model/initial_melody.h"
@@ -20,7 +20,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include "../support/x_windows.h" // after the test framework, like Xlib itself
+#include "support/x_windows.h" // after the test framework, like Xlib itself
 
 #include <csignal>
 #include <cstdlib>
@@ -408,7 +408,7 @@ TEST_F(Standalone, KeepsTheEditedPhraseThroughSignalsAKillAndTheLossOfItsDisplay
 {
     ASSERT_TRUE(application.existsAsFile()) << application.getFullPathName();
     const std::string ownDisplay = std::getenv("DISPLAY");
-    Melody expected = velto::initialMelody();
+    Melody expected = tavr::initialMelody();
 
     const std::pair<const char*, int> signals[] = {
         {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};

@@ -1,4 +1,4 @@
-#include "../support/temp_folder.h"
+#include "support/temp_folder.h"
 #include "model/initial_melody.h"
 #include "io/midi_export.h"
 #include "io/phrase_file.h"
