@@ -16,7 +16,6 @@ VeltoEditor::VeltoEditor(juce::AudioProcessor& owner, velto::EditorContext c)
 {
     setOpaque(true);
     setWantsKeyboardFocus(true);
-    setLookAndFeel(&look);
     setResizable(true, true);
     setResizeLimits(velto::minWindowWidth, velto::minWindowHeight, velto::maxWindowWidth,
                     velto::maxWindowHeight);
@@ -26,6 +25,9 @@ VeltoEditor::VeltoEditor(juce::AudioProcessor& owner, velto::EditorContext c)
     for (juce::Component* part :
          std::initializer_list<juce::Component*>{&sizeBox, &transport, &compose, &groove, &notes, &files})
         addAndMakeVisible(part);
+    // Once the parts are in place, so that every control takes the look over, also the ones that
+    // copy its colours when they are set up (the sliders' text boxes).
+    setLookAndFeel(&look);
 
     sizeBox.setName("Display size");
     sizeBox.setComponentID("viewSize");
