@@ -27,6 +27,8 @@ void WindowPart::text(juce::Graphics& g, const juce::String& s, juce::Colour col
 SectionPanel::SectionPanel(juce::Rectangle<int> designArea, const char* panelHeading)
     : WindowPart(designArea), heading(panelHeading)
 {
+    // The outline is centred on the panel's edge: its outer half lies outside the panel.
+    setPaintingIsUnclipped(true);
 }
 
 void SectionPanel::paint(juce::Graphics& g)
