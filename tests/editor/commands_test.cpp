@@ -1,7 +1,7 @@
-#include "../engine/engine_fixture.h"
 #include "editor_fixture.h"
 #include "model/compose.h"
 #include "model/transforms.h"
+#include "support/processor_rig.h"
 
 using editor_test::choose;
 using editor_test::click;
@@ -36,19 +36,19 @@ std::vector<int> flagged(const tavr::Melody& m, int from, int to, bool tavr::Ste
 TEST_F(EditorTest, GenerateAdvancesTheSeedAndComposesFromIt)
 {
     // The processor's initial settings: "Phrygian dominant", "Flow / Goa", "Root pedal", seed 1.
-    const auto before = editor->working;
-    click(editor->generateButton);
-    const auto& m = editor->working;
+    const auto before = working();
+    click(control<juce::TextButton>("generate"));
+    const auto& m = working();
     EXPECT_EQ(m.seed, 2u);
     EXPECT_EQ(degrees(m, 0, 7), std::vector<int>({0, 2, 4, 6, 0, 0, 0, 1}));
     EXPECT_EQ(flagged(m, 0, 7, &tavr::Step::rest), std::vector<int>({4, 5}));
     EXPECT_EQ(flagged(m, 0, 7, &tavr::Step::accent), std::vector<int>({2}));
     EXPECT_EQ(flagged(m, 0, 7, &tavr::Step::slide), std::vector<int>({0, 3, 5}));
     EXPECT_EQ(processor.melody(), m);
-    EXPECT_EQ(editor->seedEditor.getText(), "2");
+    EXPECT_EQ(control<juce::TextEditor>("seed").getText(), "2");
 
-    click(editor->undoButton);
-    EXPECT_EQ(editor->working, before);
+    click(control<juce::TextButton>("undo"));
+    EXPECT_EQ(working(), before);
     EXPECT_EQ(processor.melody(), before);
 }
 
@@ -58,41 +58,42 @@ TEST_F(EditorTest, GenerateWrapsTheLargestSeedToOneAndKeepsLockedSteps)
     m.seed = 4294967295u;
     m.steps[5] = {9, false, true, true, true};
     use(m);
-    click(editor->generateButton);
-    EXPECT_EQ(editor->working.seed, 1u);
-    EXPECT_EQ(editor->working.steps[5], m.steps[5]);
+    click(control<juce::TextButton>("generate"));
+    EXPECT_EQ(working().seed, 1u);
+    EXPECT_EQ(working().steps[5], m.steps[5]);
     auto expected = m;
     expected.seed = 1;
-    EXPECT_EQ(editor->working, composed(expected, 1, false));
+    EXPECT_EQ(working(), composed(expected, 1, false));
 }
 
 TEST_F(EditorTest, TypedSeedIsAdvancedByGenerateButNotByAStartingPoint)
 {
     const auto start = processor.melody();
-    editor->seedEditor.setText("41", false);
-    editor->seedEditor.onReturnKey();
-    click(editor->generateButton);
+    auto& seed = control<juce::TextEditor>("seed");
+    seed.setText("41", false);
+    seed.onReturnKey();
+    click(control<juce::TextButton>("generate"));
     auto expected = start;
     expected.seed = 42;
-    EXPECT_EQ(editor->working, composed(expected, 42, false));
+    EXPECT_EQ(working(), composed(expected, 42, false));
 
     use(start);
-    editor->seedEditor.setText("41", false);
-    editor->seedEditor.onReturnKey();
-    choose(editor->startBox, 2);
-    EXPECT_EQ(editor->working.seed, 41u);
+    seed.setText("41", false);
+    seed.onReturnKey();
+    choose(control<juce::ComboBox>("startingPoint"), 2);
+    EXPECT_EQ(working().seed, 41u);
     auto preset = start;
     preset.seed = 41;
     tavr::applyStartingPointSettings(preset, 2);
-    EXPECT_EQ(editor->working, composed(preset, 41, false));
+    EXPECT_EQ(working(), composed(preset, 41, false));
 }
 
 TEST_F(EditorTest, VariationRedrawsPartOfThePhraseFromTheNextSeed)
 {
-    click(editor->generateButton); // seed 2, the phrase of the example above
-    const auto from = editor->working;
-    click(editor->variationButton);
-    const auto& m = editor->working;
+    click(control<juce::TextButton>("generate")); // seed 2, the phrase of the example above
+    const auto from = working();
+    click(control<juce::TextButton>("variation"));
+    const auto& m = working();
     EXPECT_EQ(m.seed, 3u);
     auto expected = from;
     expected.seed = 3;
@@ -110,17 +111,17 @@ TEST_F(EditorTest, VariationRedrawsPartOfThePhraseFromTheNextSeed)
     EXPECT_EQ(m.steps[14].degree, 1);
     EXPECT_FALSE(m.steps[14].accent);
 
-    click(editor->undoButton);
-    EXPECT_EQ(editor->working, from);
+    click(control<juce::TextButton>("undo"));
+    EXPECT_EQ(working(), from);
 }
 
 TEST_F(EditorTest, TwoVariationsThenGenerateUseTheNextThreeSeeds)
 {
     auto expected = processor.melody();
     const uint32_t s = expected.seed;
-    click(editor->variationButton);
-    click(editor->variationButton);
-    click(editor->generateButton);
+    click(control<juce::TextButton>("variation"));
+    click(control<juce::TextButton>("variation"));
+    click(control<juce::TextButton>("generate"));
 
     expected.seed = s + 1;
     expected = composed(expected, s + 1, true);
@@ -128,8 +129,8 @@ TEST_F(EditorTest, TwoVariationsThenGenerateUseTheNextThreeSeeds)
     expected = composed(expected, s + 2, true);
     expected.seed = s + 3;
     expected = composed(expected, s + 3, false);
-    EXPECT_EQ(editor->working, expected);
-    EXPECT_EQ(editor->undo.size(), 3u);
+    EXPECT_EQ(working(), expected);
+    EXPECT_EQ(history().undoCount(), 3u);
 }
 
 TEST_F(EditorTest, WithEveryLiveStepLockedCommandsChangeOnlyTheSeedYetRecordUndo)
@@ -141,21 +142,20 @@ TEST_F(EditorTest, WithEveryLiveStepLockedCommandsChangeOnlyTheSeedYetRecordUndo
 
     struct Case
     {
-        juce::Button* button;
+        const char* button;
         uint32_t seed;
     };
-    const Case cases[] = {{&editor->generateButton, m.seed + 1}, {&editor->variationButton, m.seed + 2},
-                          {&editor->reverseButton, m.seed + 2},  {&editor->rotateButton, m.seed + 2},
-                          {&editor->degreeUpButton, m.seed + 2}, {&editor->degreeDownButton, m.seed + 2}};
+    const Case cases[] = {{"generate", m.seed + 1}, {"variation", m.seed + 2}, {"reverse", m.seed + 2},
+                          {"rotate", m.seed + 2},   {"degreeUp", m.seed + 2},  {"degreeDown", m.seed + 2}};
     size_t entries = 0;
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.button->getName());
-        click(*c.button);
+        SCOPED_TRACE(c.button);
+        click(control<juce::Button>(c.button));
         auto expected = m;
         expected.seed = c.seed;
-        EXPECT_EQ(editor->working, expected);
-        EXPECT_EQ(editor->undo.size(), ++entries);
+        EXPECT_EQ(working(), expected);
+        EXPECT_EQ(history().undoCount(), ++entries);
     }
 }
 
@@ -190,9 +190,9 @@ TEST_F(EditorTest, EachStartingPointSetsItsRowAndTheCommonValuesOnly)
     {
         SCOPED_TRACE(r.id);
         use(odd);
-        choose(editor->startBox, r.id == 1 ? 2 : 1); // make the pick below a change
+        choose(control<juce::ComboBox>("startingPoint"), r.id == 1 ? 2 : 1); // make the pick below a change
         use(odd);
-        choose(editor->startBox, r.id);
+        choose(control<juce::ComboBox>("startingPoint"), r.id);
 
         auto expected = odd;
         expected.scale = r.scale;
@@ -207,18 +207,18 @@ TEST_F(EditorTest, EachStartingPointSetsItsRowAndTheCommonValuesOnly)
         expected.swing = 0;
         for (auto& s : expected.steps) // the preset's range is 2 octaves
             s.degree = std::min(s.degree, 2 * 7 - 1);
-        tavr::Melody settingsOnly = editor->working;
+        tavr::Melody settingsOnly = working();
         settingsOnly.steps = expected.steps;
         EXPECT_EQ(settingsOnly, expected);
-        EXPECT_TRUE(tavr::isValid(editor->working));
-        EXPECT_EQ(processor.melody(), editor->working);
+        EXPECT_TRUE(tavr::isValid(working()));
+        EXPECT_EQ(processor.melody(), working());
     }
 }
 
 TEST_F(EditorTest, UpliftingTranceComposesFromTheCurrentSeed)
 {
-    choose(editor->startBox, 3);
-    const auto& m = editor->working;
+    choose(control<juce::ComboBox>("startingPoint"), 3);
+    const auto& m = working();
     EXPECT_EQ(m.seed, 1u);
     EXPECT_EQ(degrees(m, 0, 7), std::vector<int>({0, 4, 2, 4, 0, 4, 2, 9}));
     EXPECT_EQ(flagged(m, 0, 7, &tavr::Step::accent), std::vector<int>({1, 3, 5, 7}));
@@ -228,16 +228,16 @@ TEST_F(EditorTest, UpliftingTranceComposesFromTheCurrentSeed)
 
 TEST_F(EditorTest, PickingTheShownStartingPointDoesNothingAndPickingItAgainLaterApplies)
 {
-    const auto before = editor->working;
-    choose(editor->startBox, 1); // already shown at opening
-    EXPECT_EQ(editor->working, before);
-    EXPECT_TRUE(editor->undo.empty());
+    const auto before = working();
+    choose(control<juce::ComboBox>("startingPoint"), 1); // already shown at opening
+    EXPECT_EQ(working(), before);
+    EXPECT_EQ(history().undoCount(), 0u);
 
-    choose(editor->startBox, 4);
-    choose(editor->startBox, 1);
-    EXPECT_EQ(editor->undo.size(), 2u);
-    EXPECT_EQ(editor->working.density, 95);
-    EXPECT_EQ(editor->working.slides, 40);
+    choose(control<juce::ComboBox>("startingPoint"), 4);
+    choose(control<juce::ComboBox>("startingPoint"), 1);
+    EXPECT_EQ(history().undoCount(), 2u);
+    EXPECT_EQ(working().density, 95);
+    EXPECT_EQ(working().slides, 40);
 }
 
 // Regression: a starting point narrows the range to 2 octaves; unlocked dormant steps above the
@@ -257,11 +257,11 @@ TEST_F(EditorTest, StartingPointLowersUnlockedStepsAboveItsRangeDormantOnesInclu
     for (int id : {3, 1})
     {
         SCOPED_TRACE(id);
-        choose(editor->startBox, id);
-        const auto& m = editor->working;
+        choose(control<juce::ComboBox>("startingPoint"), id);
+        const auto& m = working();
         EXPECT_EQ(m.range, 2);
         EXPECT_EQ(processor.melody(), m);
-        EXPECT_NE(editor->noticeLabel.getText(),
+        EXPECT_NE(control<juce::Label>("notice").getText(),
                   "Change rejected: unlock out-of-range notes first. Previous phrase preserved.");
         auto expected = wide;
         tavr::applyStartingPointSettings(expected, id);
@@ -281,53 +281,56 @@ TEST_F(EditorTest, StartingPointWithALockedStepAboveItsRangeIsRefusedAndChangesN
     wide.steps[40] = {20, false, false, false, true}; // dormant, locked, above 2 octaves
     use(wide);
 
-    choose(editor->startBox, 3);
-    EXPECT_EQ(editor->noticeLabel.getText(),
+    choose(control<juce::ComboBox>("startingPoint"), 3);
+    EXPECT_EQ(control<juce::Label>("notice").getText(),
               "Unlock out-of-range steps before reducing range or changing scale.");
-    EXPECT_EQ(editor->working, wide);
+    EXPECT_EQ(working(), wide);
     EXPECT_EQ(processor.melody(), wide);
-    EXPECT_TRUE(editor->undo.empty());
-    EXPECT_EQ(editor->startBox.getSelectedId(), 1); // the box shows the preset still in force
+    EXPECT_EQ(history().undoCount(), 0u);
+    EXPECT_EQ(control<juce::ComboBox>("startingPoint").getSelectedId(),
+              1); // the box shows the preset still in force
 
     // Unlocked, the same pick applies.
     wide.steps[40].locked = false;
     use(wide);
-    choose(editor->startBox, 3);
-    EXPECT_EQ(editor->working.range, 2);
-    EXPECT_EQ(editor->working.steps[40].degree, 13);
-    EXPECT_EQ(editor->undo.size(), 1u);
+    choose(control<juce::ComboBox>("startingPoint"), 3);
+    EXPECT_EQ(working().range, 2);
+    EXPECT_EQ(working().steps[40].degree, 13);
+    EXPECT_EQ(history().undoCount(), 1u);
 }
 
 TEST_F(EditorTest, TransformButtonsReshapeTheWorkingMelodyAndHandItOver)
 {
-    const std::pair<juce::Button*, int> buttons[] = {{&editor->reverseButton, 0},
-                                                     {&editor->rotateButton, 1},
-                                                     {&editor->degreeUpButton, 2},
-                                                     {&editor->degreeDownButton, 3}};
+    using tavr::Transform;
+    const std::pair<const char*, Transform> buttons[] = {{"reverse", Transform::reverse},
+                                                         {"rotate", Transform::rotate},
+                                                         {"degreeUp", Transform::degreeUp},
+                                                         {"degreeDown", Transform::degreeDown}};
     for (const auto& [button, mode] : buttons)
     {
-        SCOPED_TRACE(mode);
-        const auto before = editor->working;
-        click(*button);
+        SCOPED_TRACE(button);
+        const auto before = working();
+        click(control<juce::Button>(button));
         auto expected = before;
         tavr::transformSteps(expected, mode);
-        EXPECT_NE(editor->working, before);
-        EXPECT_EQ(editor->working, expected);
+        EXPECT_NE(working(), before);
+        EXPECT_EQ(working(), expected);
         EXPECT_EQ(processor.melody(), expected);
-        EXPECT_EQ(editor->undo.back(), before);
+        EXPECT_EQ(history().lastUndo(), before);
     }
 }
 
 TEST(EditorEndToEnd, GeneratedPhrasePlaysWithAPlayingHost)
 {
     velto_test::Rig rig;
-    VeltoEditor editor(rig.processor);
+    std::unique_ptr<juce::AudioProcessorEditor> editor(rig.processor.createEditor());
     rig.head.isPlaying = true;
     rig.head.bpm = 120.0;
     rig.head.ppq = 0.0;
 
-    click(editor.generateButton);
-    ASSERT_EQ(rig.processor.melody(), editor.working);
+    click(editor_test::control<juce::TextButton>(*editor, "generate"));
+    const auto& working = rig.processor.session().melody();
+    ASSERT_EQ(rig.processor.melody(), working);
 
     // Two beats at 120 BPM: the first eight steps.
     std::vector<std::pair<int, int>> played;
@@ -343,9 +346,9 @@ TEST(EditorEndToEnd, GeneratedPhrasePlaysWithAPlayingHost)
     std::vector<std::pair<int, int>> expected;
     for (int i = 0; i < 8; ++i)
     {
-        const auto& s = editor.working.steps[static_cast<size_t>(i)];
+        const auto& s = working.steps[static_cast<size_t>(i)];
         if (!s.rest)
-            expected.push_back({tavr::degreePitch(editor.working, s.degree), s.accent ? 118 : 88});
+            expected.push_back({tavr::degreePitch(working, s.degree), s.accent ? 118 : 88});
     }
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(played, expected);

@@ -1,5 +1,6 @@
-#include "editor/editor_fixture.h"
-#include "test_melodies.h"
+#include "editor_fixture.h"
+#include "io/file_commands.h"
+#include "support/test_melodies.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ class DragOut : public editor_test::EditorTest
 
         EditorTest::SetUp();
         existing = dragFiles();
-        editor->noticeLabel.setText("before", juce::dontSendNotification);
+        noticeLine().setText("before", juce::dontSendNotification);
     }
     void TearDown() override
     {
@@ -62,10 +63,13 @@ class DragOut : public editor_test::EditorTest
         return out;
     }
 
+    juce::Label& noticeLine() { return control<juce::Label>("notice"); }
+    VeltoDragButton& dragButton() { return control<VeltoDragButton>("dragMidi"); }
+
     // A mouse event on the drag button, dx pixels to the right of where the press began.
-    juce::MouseEvent onButton(int dx) const
+    juce::MouseEvent onButton(int dx)
     {
-        auto& b = editor->dragButton;
+        auto& b = dragButton();
         const juce::Point<float> down(10.0f, 10.0f);
         const auto time = juce::Time::getCurrentTime();
         return juce::MouseEvent(
@@ -80,17 +84,17 @@ class DragOut : public editor_test::EditorTest
 // and the user is pointed to SAVE MIDI.
 TEST_F(DragOut, SixPixelsStartOneDragPerPress)
 {
-    auto& b = editor->dragButton;
+    auto& b = dragButton();
     b.mouseDown(onButton(0));
     b.mouseDrag(onButton(5));
     EXPECT_FALSE(b.dragStarted);
     EXPECT_EQ(newFiles().size(), 0);
-    EXPECT_EQ(editor->noticeLabel.getText(), "before");
+    EXPECT_EQ(noticeLine().getText(), "before");
 
     b.mouseDrag(onButton(6));
     EXPECT_TRUE(b.dragStarted);
     EXPECT_EQ(newFiles().size(), 1);
-    EXPECT_EQ(editor->noticeLabel.getText(), "Drag unavailable here. Use SAVE MIDI.");
+    EXPECT_EQ(noticeLine().getText(), "Drag unavailable here. Use SAVE MIDI.");
 
     b.mouseDrag(onButton(30));
     b.mouseDrag(onButton(60));
@@ -109,8 +113,10 @@ TEST_F(DragOut, SixPixelsStartOneDragPerPress)
 TEST_F(DragOut, FileCarriesTheWorkingPhraseAtTheTempoInUse)
 {
     use(test_melodies::rich());
-    processor.currentBpm = 300.0;
-    editor->dragOut();
+    head.bpm = 300.0; // the host's, which playback follows
+    block();
+    ASSERT_EQ(status().bpm(), 300.0);
+    editor->fileBar().files().dragOut(dragButton());
     const auto files = newFiles();
     ASSERT_EQ(files.size(), 1);
     juce::FileInputStream in(files[0]);
@@ -119,27 +125,41 @@ TEST_F(DragOut, FileCarriesTheWorkingPhraseAtTheTempoInUse)
     const auto* track = midi.getTrack(0);
     ASSERT_NE(track, nullptr);
     EXPECT_DOUBLE_EQ(track->getEventPointer(0)->message.getTempoSecondsPerQuarterNote(), 0.25);
-    EXPECT_EQ(editor->working, test_melodies::rich()); // nothing changes in the window
+    EXPECT_EQ(working(), test_melodies::rich()); // nothing changes in the window
     EXPECT_EQ(processor.melody(), test_melodies::rich());
 }
 
+// The window drags out the session's melody, which never holds an invalid phrase: a locked
+// step pushed out of range is refused, an unlocked one lowered to the top. The drag-out itself
+// writes nothing for an invalid phrase and says so.
 TEST_F(DragOut, InvalidPhraseIsNotExported)
 {
-    editor->working.steps[63].degree = 500;
-    const auto undo = editor->undo;
-    editor->dragOut();
-    EXPECT_EQ(editor->noticeLabel.getText(), "MIDI export failed");
+    auto& session = processor.session();
+    const auto before = working();
+    auto lockedHigh = [](tavr::Melody& m) { m.steps[63] = {500, false, false, false, true}; };
+    EXPECT_FALSE(session.apply(lockedHigh));
+    EXPECT_EQ(working(), before);
+    EXPECT_EQ(history().undoCount(), 0u);
+    ASSERT_TRUE(session.apply([](tavr::Melody& m) { m.steps[63].degree = 500; }));
+    EXPECT_TRUE(tavr::isValid(working()));
+    EXPECT_EQ(working().steps[63].degree, tavr::degreeCount(working()) - 1);
+
+    auto invalid = working();
+    invalid.steps[63].degree = 500;
+    bool started = false;
+    const auto text =
+        tavr::dragOutMidi(invalid, status().bpm(), [&started](const juce::File&) { return started = true; });
+    EXPECT_EQ(text, "MIDI export failed");
+    EXPECT_FALSE(started);
     EXPECT_EQ(newFiles().size(), 0);
-    EXPECT_EQ(editor->working.steps[63].degree, 500);
-    EXPECT_EQ(editor->undo, undo);
 }
 
 TEST_F(DragOut, PressAndReleaseWithoutMovementDoesNothing)
 {
-    auto& b = editor->dragButton;
+    auto& b = dragButton();
     b.mouseDown(onButton(0));
     static_cast<juce::Component&>(b).mouseUp(onButton(0));
     EXPECT_FALSE(b.dragStarted);
     EXPECT_EQ(newFiles().size(), 0);
-    EXPECT_EQ(editor->noticeLabel.getText(), "before");
+    EXPECT_EQ(noticeLine().getText(), "before");
 }

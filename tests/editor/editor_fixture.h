@@ -4,10 +4,13 @@
 
 #include "editor/velto_editor.h"
 #include "plugin/velto_processor.h"
+#include "support/midi_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace editor_test
 {
@@ -47,18 +50,42 @@ template <typename Control> Control& control(juce::Component& root, const juce::
     return *found;
 }
 
-// A mouse event at a design point for a part of the window that lies at its design area (the
-// phrase roll): the framework hands the part positions in its own design units.
-inline juce::MouseEvent mouseAt(velto::WindowPart& part, juce::Point<float> design, juce::ModifierKeys mods,
+// A mouse event at a design point, as the framework hands it to a part of the window: the point
+// goes through the window's view onto the window, and from there into the part's own
+// coordinates through the placement and transform of every component in between.
+inline juce::MouseEvent mouseAt(juce::Component& part, juce::Point<float> design, juce::ModifierKeys mods,
                                 juce::Point<float> downAt = {})
 {
-    const auto origin = part.designArea().getPosition().toFloat();
-    const auto local = design - origin;
-    const auto down = downAt.isOrigin() ? local : downAt - origin;
+    auto* window = part.findParentComponentOfClass<VeltoEditor>();
+    if (window == nullptr)
+        throw std::runtime_error("the part is not in a window");
+    const auto inPart = [&](juce::Point<float> p)
+    { return part.getLocalPoint(window, p.transformedBy(window->view())); };
+    const auto local = inPart(design);
+    const auto down = downAt.isOrigin() ? local : inPart(downAt);
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), local, mods,
                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &part, &part,
                             now, down, now, 1, false);
+}
+
+// What successive undos (or redos) of a history would bring back, newest first.
+inline std::vector<tavr::Melody> undoEntries(velto::EditHistory h)
+{
+    std::vector<tavr::Melody> out;
+    tavr::Melody m;
+    while (h.undo(m))
+        out.push_back(m);
+    return out;
+}
+
+inline std::vector<tavr::Melody> redoEntries(velto::EditHistory h)
+{
+    std::vector<tavr::Melody> out;
+    tavr::Melody m;
+    while (h.redo(m))
+        out.push_back(m);
+    return out;
 }
 
 class EditorTest : public ::testing::Test
@@ -81,17 +108,50 @@ class EditorTest : public ::testing::Test
         ASSERT_EQ(working(), m);
     }
 
-    const tavr::Melody& working() const { return processor.session().melody(); }
-    const velto::EditHistory& history() const { return processor.session().history(); }
+    // Moves the selection to a step with the arrow keys, as the user does.
+    void select(int step)
+    {
+        for (int i = 0; i < 64 && editor->selectedStep() != step; ++i)
+            editor->keyPressed(juce::KeyPress(editor->selectedStep() < step ? juce::KeyPress::rightKey
+                                                                            : juce::KeyPress::leftKey));
+        ASSERT_EQ(editor->selectedStep(), step);
+    }
+
+    // The processor made ready to play as a host does it, with `head` as the host's transport.
+    void prepare()
+    {
+        processor.setPlayHead(&head);
+        processor.prepareToPlay(48000.0, 512);
+        prepared = true;
+    }
+
+    // One block of playback (prepared first if need be): what the audio thread then publishes is
+    // what the window polls.
+    void block()
+    {
+        if (!prepared)
+            prepare();
+        juce::AudioBuffer<float> buffer(2, 512);
+        juce::MidiBuffer midi;
+        processor.processBlock(buffer, midi);
+    }
+
+    const tavr::Melody& working() { return processor.session().melody(); }
+    const velto::EditHistory& history() { return processor.session().history(); }
+    const velto::PlaybackStatus& status() const { return processor.engine().status(); }
 
     template <typename Control> Control& control(const juce::String& id)
     {
         return editor_test::control<Control>(*editor, id);
     }
 
+    velto_test::TestPlayHead head;
     VeltoProcessor processor;
     std::unique_ptr<VeltoEditor> editor;
     double now = 10000.0;
+
+  private:
+    bool prepared = false;
 };
 
 } // namespace editor_test

@@ -2,8 +2,8 @@
 // X client presses the mouse on the button, drags onto its own XDND-aware window and releases;
 // the file it receives must be the phrase as a MIDI file.
 
-#include "editor/editor_fixture.h"
-#include "test_melodies.h"
+#include "editor_fixture.h"
+#include "support/test_melodies.h"
 
 #include <gtest/gtest.h>
 
@@ -43,14 +43,17 @@ TEST_F(ExternalDrag, DragMidiDropsThePhraseOnAnotherXClient)
     if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "no X display";
     use(test_melodies::rich());
-    processor.currentBpm = 300.0;
-    editor->noticeUntil = 0.0;
+    head.bpm = 300.0; // the host's, which playback follows
+    block();
+    ASSERT_EQ(status().bpm(), 300.0);
+    ASSERT_EQ(editor->transportBar().noticeHeldUntil(), 0.0); // no notice yet
     editor->setTopLeftPosition(0, 0);
     editor->addToDesktop(0);
     editor->setVisible(true);
     ASSERT_NE(editor->getPeer(), nullptr);
 
-    const auto press = editor->dragButton.getScreenBounds().getCentre();
+    auto& dragButton = control<VeltoDragButton>("dragMidi");
+    const auto press = dragButton.getScreenBounds().getCentre();
     const juce::Point<int> target(press.x + 150, press.y - 300);
     juce::ChildProcess dropTarget;
     ASSERT_TRUE(dropTarget.start(juce::StringArray{juce::String(VELTO_XDND_TARGET), juce::String(press.x),
@@ -72,7 +75,7 @@ TEST_F(ExternalDrag, DragMidiDropsThePhraseOnAnotherXClient)
     juce::MidiFile midi;
     ASSERT_TRUE(in.openedOk() && midi.readFrom(in));
     EXPECT_DOUBLE_EQ(midi.getTrack(0)->getEventPointer(0)->message.getTempoSecondsPerQuarterNote(), 0.25);
-    EXPECT_TRUE(editor->dragButton.dragStarted);
-    EXPECT_EQ(editor->noticeUntil, 0.0); // a drag that starts shows no notice
+    EXPECT_TRUE(dragButton.dragStarted);
+    EXPECT_EQ(editor->transportBar().noticeHeldUntil(), 0.0); // a drag that starts shows no notice
     dropped.deleteFile();
 }

@@ -1,16 +1,20 @@
 #include "editor/edit_history.h"
-#include "editor/editor_fixture.h"
+#include "editor_fixture.h"
 #include "io/phrase_file.h"
-#include "test_melodies.h"
+#include "support/test_melodies.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+using tavr::FileAction;
+
 namespace
 {
 const juce::String succeeded = "Saved / loaded successfully";
 const juce::String failed = "File operation failed; phrase preserved.";
+
+using editor_test::click;
 
 class FileActions : public editor_test::EditorTest
 {
@@ -21,7 +25,7 @@ class FileActions : public editor_test::EditorTest
     {
         EditorTest::SetUp();
         ASSERT_TRUE(dir.getFile().createDirectory());
-        editor->noticeLabel.setText("before", juce::dontSendNotification);
+        noticeLine().setText("before", juce::dontSendNotification);
     }
     void TearDown() override
     {
@@ -29,14 +33,22 @@ class FileActions : public editor_test::EditorTest
         dir.getFile().deleteRecursively();
     }
     juce::File file(const char* name) const { return dir.getFile().getChildFile(name); }
-    juce::String notice() const { return editor->noticeLabel.getText(); }
+    juce::Label& noticeLine() { return control<juce::Label>("notice"); }
+    juce::String notice() { return noticeLine().getText(); }
+    void chosen(FileAction action, const juce::File& f) { editor->fileBar().files().chosen(action, f); }
 
     // An edit made in the window, so that there is history to keep.
     void editOnce()
     {
-        editor->checkpoint();
-        editor->working.steps[0].accent = !editor->working.steps[0].accent;
-        editor->commit();
+        processor.session().apply([](tavr::Melody& m) { m.steps[0].accent = !m.steps[0].accent; });
+    }
+    // History in both directions: two edits, one of them undone.
+    void editTwiceUndoOnce()
+    {
+        editOnce();
+        editOnce();
+        processor.session().undo();
+        ASSERT_EQ(history().redoCount(), 1u);
     }
 };
 
@@ -55,42 +67,42 @@ int midiTempo(const juce::File& f)
 
 TEST_F(FileActions, OpenPhraseLoadsAnyExtensionAndOneUndoReturns)
 {
-    editOnce();
-    const tavr::Melody before = editor->working;
+    editTwiceUndoOnce();
+    const tavr::Melody before = working();
     const juce::File phrase = file("phrase.mid");
     ASSERT_TRUE(tavr::savePhraseFile(test_melodies::rich(), phrase));
-    editor->redo.push_back(before);
 
-    editor->fileChosen(2, phrase);
+    chosen(FileAction::openPhrase, phrase);
     EXPECT_EQ(notice(), succeeded);
-    EXPECT_EQ(editor->working, test_melodies::rich());
+    EXPECT_EQ(working(), test_melodies::rich());
     EXPECT_EQ(processor.melody(), test_melodies::rich());
-    ASSERT_EQ(editor->undo.size(), 2u);
-    EXPECT_EQ(editor->undo.back(), before);
-    EXPECT_TRUE(editor->redo.empty());
+    ASSERT_EQ(history().undoCount(), 2u);
+    EXPECT_EQ(history().lastUndo(), before);
+    EXPECT_EQ(history().redoCount(), 0u);
     // The controls show the loaded phrase, and the timer sees nothing to take over.
+    EXPECT_EQ(control<juce::TextEditor>("seed").getText(), juce::String(test_melodies::rich().seed));
     editor->timerCallback();
-    EXPECT_EQ(editor->undo.size(), 2u);
+    EXPECT_EQ(history().undoCount(), 2u);
 
-    editor->history(false);
-    EXPECT_EQ(editor->working, before);
+    click(control<juce::TextButton>("undo"));
+    EXPECT_EQ(working(), before);
     EXPECT_EQ(processor.melody(), before);
 }
 
 TEST_F(FileActions, OpenPhraseDoesNotTrimAFullHistory)
 {
-    for (size_t i = 0; i < velto::maxUndo; ++i)
-        editor->undo.push_back(editor->working);
+    for (size_t i = 0; i < velto::EditHistory::maxUndo; ++i)
+        editOnce();
+    ASSERT_EQ(history().undoCount(), velto::EditHistory::maxUndo);
     const juce::File phrase = file("phrase.velto");
     ASSERT_TRUE(tavr::savePhraseFile(test_melodies::rich(), phrase));
-    editor->fileChosen(2, phrase);
-    EXPECT_EQ(editor->undo.size(), velto::maxUndo + 1);
+    chosen(FileAction::openPhrase, phrase);
+    EXPECT_EQ(history().undoCount(), velto::EditHistory::maxUndo + 1);
 }
 
 TEST_F(FileActions, RefusedPhraseKeepsEverything)
 {
-    editOnce();
-    editor->redo.push_back(test_melodies::rich());
+    editTwiceUndoOnce();
     tavr::Melody tooHigh = test_melodies::rich();
     tooHigh.steps[10].degree = 21;
     const juce::File invalid = file("invalid.velto");
@@ -102,16 +114,16 @@ TEST_F(FileActions, RefusedPhraseKeepsEverything)
     for (const juce::File& f : {invalid, big, file("missing.velto")})
     {
         SCOPED_TRACE(f.getFileName());
-        const auto working = editor->working;
-        const auto undo = editor->undo;
-        const auto redo = editor->redo;
+        const auto kept = working();
+        const auto undo = editor_test::undoEntries(history());
+        const auto redo = editor_test::redoEntries(history());
         const auto shared = processor.melody();
-        editor->noticeLabel.setText("before", juce::dontSendNotification);
-        editor->fileChosen(2, f);
+        noticeLine().setText("before", juce::dontSendNotification);
+        chosen(FileAction::openPhrase, f);
         EXPECT_EQ(notice(), failed);
-        EXPECT_EQ(editor->working, working);
-        EXPECT_EQ(editor->undo, undo);
-        EXPECT_EQ(editor->redo, redo);
+        EXPECT_EQ(working(), kept);
+        EXPECT_EQ(editor_test::undoEntries(history()), undo);
+        EXPECT_EQ(editor_test::redoEntries(history()), redo);
         EXPECT_EQ(processor.melody(), shared);
     }
 }
@@ -119,12 +131,12 @@ TEST_F(FileActions, RefusedPhraseKeepsEverything)
 TEST_F(FileActions, SavePhraseForcesVeltoAndWritesTheProcessorsMelody)
 {
     use(test_melodies::rich());
-    for (const char* chosen : {"take", "take.mid"})
+    for (const char* name : {"take", "take.mid"})
     {
-        SCOPED_TRACE(chosen);
+        SCOPED_TRACE(name);
         file("take.velto").deleteFile();
-        editor->noticeLabel.setText("before", juce::dontSendNotification);
-        editor->fileChosen(1, file(chosen));
+        noticeLine().setText("before", juce::dontSendNotification);
+        chosen(FileAction::savePhrase, file(name));
         EXPECT_EQ(notice(), succeeded);
         tavr::Melody read;
         ASSERT_TRUE(tavr::loadPhraseFile(file("take.velto"), read));
@@ -132,9 +144,9 @@ TEST_F(FileActions, SavePhraseForcesVeltoAndWritesTheProcessorsMelody)
     }
     EXPECT_FALSE(file("take").exists());
     EXPECT_FALSE(file("take.mid").exists());
-    EXPECT_EQ(editor->noticeUntil, now + 5000.0);
+    EXPECT_EQ(editor->transportBar().noticeHeldUntil(), now + 5000.0);
 
-    editor->fileChosen(1, file("missing").getChildFile("take.velto"));
+    chosen(FileAction::savePhrase, file("missing").getChildFile("take.velto"));
     EXPECT_EQ(notice(), failed);
 }
 
@@ -144,46 +156,47 @@ TEST_F(FileActions, SaveMidiForcesMidAndWritesTheTempoInUse)
     for (const auto& [bpm, tempo] : tempos)
     {
         SCOPED_TRACE(bpm);
-        processor.currentBpm = bpm;
+        head.bpm = bpm; // the host's, which playback follows
+        block();
+        ASSERT_EQ(status().bpm(), bpm);
         file("take.mid").deleteFile();
-        editor->noticeLabel.setText("before", juce::dontSendNotification);
-        editor->fileChosen(0, file("take.velto"));
+        noticeLine().setText("before", juce::dontSendNotification);
+        chosen(FileAction::saveMidi, file("take.velto"));
         EXPECT_EQ(notice(), succeeded);
         EXPECT_EQ(midiTempo(file("take.mid")), tempo);
         EXPECT_FALSE(file("take.velto").exists());
     }
-    EXPECT_EQ(editor->working.tempo, 145); // the tempo only changes in the written copy
+    EXPECT_EQ(working().tempo, 145); // the tempo only changes in the written copy
 
-    editor->fileChosen(0, file("missing").getChildFile("take.mid"));
+    chosen(FileAction::saveMidi, file("missing").getChildFile("take.mid"));
     EXPECT_EQ(notice(), failed);
 }
 
 TEST_F(FileActions, CancelShowsNothingAndChangesNothing)
 {
     editOnce();
-    const auto working = editor->working;
-    const auto undo = editor->undo;
-    for (int action = 0; action < 3; ++action)
+    const auto kept = working();
+    const auto undo = editor_test::undoEntries(history());
+    for (const auto action : {FileAction::saveMidi, FileAction::savePhrase, FileAction::openPhrase})
     {
-        editor->fileChosen(action, juce::File());
+        chosen(action, juce::File());
         EXPECT_EQ(notice(), "before");
-        EXPECT_EQ(editor->working, working);
-        EXPECT_EQ(editor->undo, undo);
+        EXPECT_EQ(working(), kept);
+        EXPECT_EQ(editor_test::undoEntries(history()), undo);
     }
     EXPECT_EQ(dir.getFile().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
 }
 
 TEST_F(FileActions, EachCommandReplacesTheEditorsOneChooser)
 {
-    editor_test::click(editor->saveMidiButton);
-    const juce::FileChooser* first = editor->chooser.get();
+    auto& files = editor->fileBar().files();
+    EXPECT_EQ(files.openDialog(), nullptr);
+    click(control<juce::TextButton>("saveMidi"));
+    const juce::FileChooser* first = files.openDialog();
     ASSERT_NE(first, nullptr);
-    editor_test::click(editor->openPhraseButton);
-    ASSERT_NE(editor->chooser, nullptr);
-    EXPECT_NE(editor->chooser.get(), first);
-    const juce::FileChooser* second = editor->chooser.get();
-    editor->fileAction(7); // no such command: the open chooser stays
-    EXPECT_EQ(editor->chooser.get(), second);
+    click(control<juce::TextButton>("openPhrase"));
+    ASSERT_NE(files.openDialog(), nullptr);
+    EXPECT_NE(files.openDialog(), first);
     EXPECT_EQ(notice(), "before"); // opening a dialog shows nothing
     // Closing the window with a dialog open takes the dialog with it.
     editor.reset();
@@ -193,28 +206,30 @@ TEST_F(FileActions, AFolderIsNeitherReplacedNorOpenedByAnyCommand)
 {
     use(test_melodies::rich());
     editOnce();
-    const auto working = editor->working;
-    const auto undoSize = editor->undo.size();
+    const auto kept = working();
+    const auto undoSize = history().undoCount();
     // SAVE MIDI and SAVE PHRASE force their extension; the folders bear it already.
-    const std::pair<int, const char*> commands[] = {{0, "take.mid"}, {1, "take.velto"}, {2, "take.velto"}};
+    const std::pair<FileAction, const char*> commands[] = {{FileAction::saveMidi, "take.mid"},
+                                                           {FileAction::savePhrase, "take.velto"},
+                                                           {FileAction::openPhrase, "take.velto"}};
     for (const bool withContent : {false, true})
         for (const auto& [action, name] : commands)
         {
-            SCOPED_TRACE(juce::String(action) + (withContent ? " full" : " empty"));
+            SCOPED_TRACE(juce::String(name) + (withContent ? " full" : " empty"));
             const juce::File folder = file(name);
             ASSERT_TRUE(folder.createDirectory());
             if (withContent)
             {
                 ASSERT_TRUE(folder.getChildFile("inside.txt").replaceWithText("keep"));
             }
-            editor->noticeLabel.setText("before", juce::dontSendNotification);
-            editor->fileChosen(action, folder);
+            noticeLine().setText("before", juce::dontSendNotification);
+            chosen(action, folder);
             EXPECT_EQ(notice(), failed);
             EXPECT_TRUE(folder.isDirectory());
             EXPECT_EQ(folder.getChildFile("inside.txt").existsAsFile(), withContent);
-            EXPECT_EQ(editor->working, working);
-            EXPECT_EQ(processor.melody(), working);
-            EXPECT_EQ(editor->undo.size(), undoSize);
+            EXPECT_EQ(working(), kept);
+            EXPECT_EQ(processor.melody(), kept);
+            EXPECT_EQ(history().undoCount(), undoSize);
         }
     EXPECT_EQ(dir.getFile().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 2);
 }

@@ -10,110 +10,124 @@ namespace
 // A command that always records a checkpoint and changes the melody: NOTE DENSITY moved by one.
 void nudgeDensity(VeltoEditor& e)
 {
-    auto& slider = e.settingSliders[0];
+    auto& slider = editor_test::control<juce::Slider>(e, "density");
     slider.setValue(slider.getValue() < 100 ? slider.getValue() + 1 : 10, juce::sendNotificationSync);
 }
 } // namespace
 
 TEST(EditHistory, CheckpointsAreCappedAtOneHundredAndClearRedo)
 {
-    std::vector<tavr::Melody> undo, redo(3);
+    velto::EditHistory h;
     tavr::Melody m;
+    for (uint32_t i = 1; i <= 3; ++i)
+    {
+        m.seed = 1000 + i;
+        h.checkpoint(m);
+    }
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(h.undo(m));
+    ASSERT_EQ(h.redoCount(), 3u);
     for (uint32_t i = 1; i <= 101; ++i)
     {
         m.seed = i;
-        velto::recordCheckpoint(undo, redo, m);
-        EXPECT_TRUE(redo.empty());
+        h.checkpoint(m);
+        EXPECT_EQ(h.redoCount(), 0u);
     }
-    ASSERT_EQ(undo.size(), 100u);
-    EXPECT_EQ(undo.front().seed, 2u);
-    EXPECT_EQ(undo.back().seed, 101u);
+    ASSERT_EQ(h.undoCount(), 100u);
+    const auto entries = editor_test::undoEntries(h);
+    EXPECT_EQ(entries.back().seed, 2u);
+    EXPECT_EQ(entries.front().seed, 101u);
+    EXPECT_EQ(h.lastUndo().seed, 101u);
 
     // Undo and redo move entries without any limit; an empty source does nothing.
     tavr::Melody working;
     working.seed = 500;
-    std::vector<tavr::Melody> empty;
-    EXPECT_FALSE(velto::stepHistory(empty, undo, working));
+    EXPECT_FALSE(h.redo(working));
     EXPECT_EQ(working.seed, 500u);
-    EXPECT_EQ(undo.size(), 100u);
-    EXPECT_TRUE(velto::stepHistory(undo, redo, working));
+    EXPECT_EQ(h.undoCount(), 100u);
+    EXPECT_TRUE(h.undo(working));
     EXPECT_EQ(working.seed, 101u);
-    EXPECT_EQ(redo.back().seed, 500u);
+    EXPECT_EQ(editor_test::redoEntries(h).front().seed, 500u);
 }
 
 TEST_F(EditorTest, OneHundredAndOneCommandsLeaveOneHundredUndoSteps)
 {
-    const auto first = editor->working;
+    const auto first = working();
     for (int i = 0; i < 101; ++i)
         nudgeDensity(*editor);
-    EXPECT_EQ(editor->undo.size(), 100u);
+    EXPECT_EQ(history().undoCount(), 100u);
+    auto& undo = control<juce::TextButton>("undo");
     for (int i = 0; i < 100; ++i)
     {
-        ASSERT_TRUE(editor->undoButton.isEnabled()) << i;
-        click(editor->undoButton);
+        ASSERT_TRUE(undo.isEnabled()) << i;
+        click(undo);
     }
-    EXPECT_FALSE(editor->undoButton.isEnabled());
-    EXPECT_NE(editor->working, first); // the first melody is gone
-    EXPECT_EQ(editor->working.density, first.density + 1);
-    EXPECT_EQ(processor.melody(), editor->working);
+    EXPECT_FALSE(undo.isEnabled());
+    EXPECT_NE(working(), first); // the first melody is gone
+    EXPECT_EQ(working().density, first.density + 1);
+    EXPECT_EQ(processor.melody(), working());
 }
 
 TEST_F(EditorTest, UndoRedoRestoreExactlyAndANewChangeEmptiesRedo)
 {
-    const auto a = editor->working;
-    editor->seedEditor.setText("77", false);
-    editor->settingsChanged();
-    choose(editor->settingBoxes[0], 5); // ROOT NOTE E
-    const auto c = editor->working;
+    auto& seed = control<juce::TextEditor>("seed");
+    auto& key = control<juce::ComboBox>("key");
+    auto& undo = control<juce::TextButton>("undo");
+    auto& redo = control<juce::TextButton>("redo");
+    const auto a = working();
+    seed.setText("77", false);
+    seed.onReturnKey();
+    choose(key, 5); // ROOT NOTE E
+    const auto c = working();
     EXPECT_EQ(c.seed, 77u);
     EXPECT_EQ(c.key, 4);
 
-    click(editor->undoButton);
-    click(editor->undoButton);
-    EXPECT_EQ(editor->working, a);
+    click(undo);
+    click(undo);
+    EXPECT_EQ(working(), a);
     EXPECT_EQ(processor.melody(), a);
-    EXPECT_EQ(editor->seedEditor.getText(), "1");
-    EXPECT_TRUE(editor->redoButton.isEnabled());
+    EXPECT_EQ(seed.getText(), "1");
+    EXPECT_TRUE(redo.isEnabled());
 
-    click(editor->redoButton);
-    click(editor->redoButton);
-    EXPECT_EQ(editor->working, c);
+    click(redo);
+    click(redo);
+    EXPECT_EQ(working(), c);
     EXPECT_EQ(processor.melody(), c);
-    EXPECT_EQ(editor->settingBoxes[0].getSelectedId(), 5);
+    EXPECT_EQ(key.getSelectedId(), 5);
 
-    click(editor->undoButton);
-    click(editor->undoButton);
+    click(undo);
+    click(undo);
     nudgeDensity(*editor);
-    EXPECT_TRUE(editor->redo.empty());
-    EXPECT_FALSE(editor->redoButton.isEnabled());
+    EXPECT_EQ(history().redoCount(), 0u);
+    EXPECT_FALSE(redo.isEnabled());
 }
 
 TEST_F(EditorTest, ASliderDragIsOneUndoStepEvenWithoutMovement)
 {
-    auto& density = editor->settingSliders[0];
+    auto& density = control<juce::Slider>("density");
     density.setValue(50, juce::sendNotificationSync);
-    editor->undo.clear();
+    const size_t entries = history().undoCount();
 
     density.onDragStart();
     for (int v = 51; v <= 80; ++v)
         density.setValue(v, juce::sendNotificationSync);
     density.onDragEnd();
-    EXPECT_EQ(editor->undo.size(), 1u);
-    EXPECT_EQ(editor->undo.back().density, 50);
+    EXPECT_EQ(history().undoCount(), entries + 1);
+    EXPECT_EQ(history().lastUndo().density, 50);
     EXPECT_EQ(processor.melody().density, 80);
 
     density.onDragStart();
     density.onDragEnd();
-    ASSERT_EQ(editor->undo.size(), 2u);
-    EXPECT_EQ(editor->undo.back(), editor->working);
+    ASSERT_EQ(history().undoCount(), entries + 2);
+    EXPECT_EQ(history().lastUndo(), working());
 }
 
 TEST_F(EditorTest, SeedFieldRecordsNothingUnchangedAndPutsBackAnInvalidSeed)
 {
-    auto& seed = editor->seedEditor;
+    auto& seed = control<juce::TextEditor>("seed");
     seed.setText("1", false);
-    editor->settingsChanged();
-    EXPECT_TRUE(editor->undo.empty());
+    seed.onReturnKey();
+    EXPECT_EQ(history().undoCount(), 0u);
 
     for (const char* bad : {"0", "4294967296", ""})
     {
@@ -121,14 +135,14 @@ TEST_F(EditorTest, SeedFieldRecordsNothingUnchangedAndPutsBackAnInvalidSeed)
         seed.setText(bad, false);
         seed.onReturnKey();
         EXPECT_EQ(seed.getText(), "1");
-        EXPECT_TRUE(editor->undo.empty());
+        EXPECT_EQ(history().undoCount(), 0u);
         EXPECT_EQ(processor.melody().seed, 1u);
     }
 
     seed.setText("4294967295", false);
     seed.onReturnKey();
     EXPECT_EQ(processor.melody().seed, 4294967295u);
-    EXPECT_EQ(editor->undo.size(), 1u);
+    EXPECT_EQ(history().undoCount(), 1u);
 }
 
 TEST_F(EditorTest, NarrowingTheRangeLowersUnlockedStepsAndIsRefusedForALockedOne)
@@ -141,19 +155,19 @@ TEST_F(EditorTest, NarrowingTheRangeLowersUnlockedStepsAndIsRefusedForALockedOne
 
     struct Case
     {
-        size_t box;
+        const char* box;
         int id;
         int expected;
     };
-    const Case cases[] = {{7, 1, 6}, {2, 11, 14}}; // "1 octave"; "Minor pentatonic" at 3 octaves
+    const Case cases[] = {{"range", 1, 6}, {"scale", 11, 14}}; // "1 octave"; "Minor pentatonic" at 3 octaves
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.id);
         use(base);
-        choose(editor->settingBoxes[c.box], c.id);
-        EXPECT_EQ(editor->working.steps[3].degree, c.expected);
-        EXPECT_EQ(processor.melody(), editor->working);
-        EXPECT_EQ(editor->undo.size(), 1u);
+        choose(control<juce::ComboBox>(c.box), c.id);
+        EXPECT_EQ(working().steps[3].degree, c.expected);
+        EXPECT_EQ(processor.melody(), working());
+        EXPECT_EQ(history().undoCount(), 1u);
     }
 
     // The same with the step locked, and with a locked dormant step: refused, nothing recorded.
@@ -164,13 +178,14 @@ TEST_F(EditorTest, NarrowingTheRangeLowersUnlockedStepsAndIsRefusedForALockedOne
         locked.steps[index].degree = 20;
         locked.steps[index].locked = true;
         use(locked);
-        choose(editor->settingBoxes[7], 1);
-        EXPECT_EQ(editor->noticeLabel.getText(),
+        auto& range = control<juce::ComboBox>("range");
+        choose(range, 1);
+        EXPECT_EQ(control<juce::Label>("notice").getText(),
                   "Unlock out-of-range steps before reducing range or changing scale.");
-        EXPECT_EQ(editor->settingBoxes[7].getSelectedId(), 3);
-        EXPECT_EQ(editor->working, locked);
+        EXPECT_EQ(range.getSelectedId(), 3);
+        EXPECT_EQ(working(), locked);
         EXPECT_EQ(processor.melody(), locked);
-        EXPECT_TRUE(editor->undo.empty());
+        EXPECT_EQ(history().undoCount(), 0u);
     }
 }
 
@@ -179,29 +194,29 @@ TEST_F(EditorTest, ShorteningThePhraseClampsTheSelectionAndTheStepLine)
     auto m = processor.melody();
     m.length = 64;
     use(m);
-    editor->selectedStep = 50;
-    choose(editor->settingBoxes[5], 1);
-    EXPECT_EQ(editor->working.length, 16);
-    EXPECT_EQ(editor->selectedStep, 15);
-    EXPECT_TRUE(editor->stepLabel.getText().startsWith("STEP 16   /   "));
-    EXPECT_TRUE(editor->stepLabel.getText().endsWith("   /   1 bars"));
+    select(50);
+    choose(control<juce::ComboBox>("length"), 1);
+    EXPECT_EQ(working().length, 16);
+    EXPECT_EQ(editor->selectedStep(), 15);
+    auto& stepLine = control<juce::Label>("stepLine");
+    EXPECT_TRUE(stepLine.getText().startsWith("STEP 16   /   "));
+    EXPECT_TRUE(stepLine.getText().endsWith("   /   1 bars"));
 
     // Degree 0 in C, "Mid / C3" reads C3.
-    editor->selectedStep = 0;
-    editor->sync();
-    EXPECT_EQ(editor->stepLabel.getText(), "STEP 1   /   C3   /   1 bars");
+    select(0);
+    EXPECT_EQ(stepLine.getText(), "STEP 1   /   C3   /   1 bars");
 }
 
 TEST_F(EditorTest, ARefusedMelodyPutsTheProcessorMelodyBackAndSaysSo)
 {
     const auto before = processor.melody();
-    editor->checkpoint();
-    editor->working.seed = 0; // no command produces this; the processor must refuse it
-    editor->commit();
-    EXPECT_EQ(editor->working, before);
-    EXPECT_EQ(editor->noticeLabel.getText(),
+    // No command produces this; the processor must refuse it.
+    processor.session().apply([](tavr::Melody& m) { m.seed = 0; });
+    EXPECT_EQ(working(), before);
+    EXPECT_EQ(processor.melody(), before);
+    EXPECT_EQ(control<juce::Label>("notice").getText(),
               "Change rejected: unlock out-of-range notes first. Previous phrase preserved.");
-    EXPECT_EQ(editor->undo.size(), 1u);
+    EXPECT_EQ(history().undoCount(), 1u);
 }
 
 TEST_F(EditorTest, ControlsShowTheWorkingMelodyAndReadBackIntoIt)
@@ -224,49 +239,97 @@ TEST_F(EditorTest, ControlsShowTheWorkingMelodyAndReadBackIntoIt)
     m.seed = 4000000000u;
     use(m);
 
-    const int ids[] = {12, 3, 11, 8, 5, 3, 4, 3};
-    for (size_t i = 0; i < 8; ++i)
-        EXPECT_EQ(editor->settingBoxes[i].getSelectedId(), ids[i]) << i;
-    const double values[] = {10, 100, 0, 95, 60, 240};
-    for (size_t k = 0; k < 6; ++k)
-        EXPECT_EQ(editor->settingSliders[k].getValue(), values[k]) << k;
-    EXPECT_EQ(editor->seedEditor.getText(), "4000000000");
+    const std::pair<const char*, int> ids[] = {{"key", 12},    {"octave", 3},      {"scale", 11},
+                                               {"harmony", 8}, {"progression", 5}, {"length", 3},
+                                               {"style", 4},   {"range", 3}};
+    for (const auto& [box, id] : ids)
+        EXPECT_EQ(control<juce::ComboBox>(box).getSelectedId(), id) << box;
+    const std::pair<const char*, double> values[] = {{"density", 10}, {"accents", 100}, {"slides", 0},
+                                                     {"gate", 95},    {"swing", 60},    {"tempo", 240}};
+    for (const auto& [slider, value] : values)
+        EXPECT_EQ(control<juce::Slider>(slider).getValue(), value) << slider;
+    EXPECT_EQ(control<juce::TextEditor>("seed").getText(), "4000000000");
 
     // Each control writes its own field and nothing else.
     struct Pick
     {
-        size_t box;
+        const char* box;
         int id;
         int tavr::Melody::*field;
         int value;
     };
     const Pick picks[] = {
-        {0, 1, &tavr::Melody::key, 0},         {1, 1, &tavr::Melody::octave, 0},
-        {2, 1, &tavr::Melody::scale, 0},       {3, 2, &tavr::Melody::harmony, 1},
-        {4, 1, &tavr::Melody::progression, 0}, {5, 1, &tavr::Melody::length, 16},
-        {5, 2, &tavr::Melody::length, 32},     {6, 1, &tavr::Melody::style, 0},
-        {7, 2, &tavr::Melody::range, 2},
+        {"key", 1, &tavr::Melody::key, 0},
+        {"octave", 1, &tavr::Melody::octave, 0},
+        {"scale", 1, &tavr::Melody::scale, 0},
+        {"harmony", 2, &tavr::Melody::harmony, 1},
+        {"progression", 1, &tavr::Melody::progression, 0},
+        {"length", 1, &tavr::Melody::length, 16},
+        {"length", 2, &tavr::Melody::length, 32},
+        {"style", 1, &tavr::Melody::style, 0},
+        {"range", 2, &tavr::Melody::range, 2},
     };
     for (const auto& p : picks)
     {
         SCOPED_TRACE(p.box);
         use(m);
-        choose(editor->settingBoxes[p.box], p.id);
+        choose(control<juce::ComboBox>(p.box), p.id);
         auto expected = m;
         expected.*p.field = p.value;
-        EXPECT_EQ(editor->working, expected);
+        EXPECT_EQ(working(), expected);
     }
-    const std::pair<size_t, int tavr::Melody::*> sliders[] = {
-        {0, &tavr::Melody::density}, {1, &tavr::Melody::accents}, {2, &tavr::Melody::slides},
-        {3, &tavr::Melody::gate},    {4, &tavr::Melody::swing},   {5, &tavr::Melody::tempo}};
-    for (const auto& [k, field] : sliders)
+    const std::pair<const char*, int tavr::Melody::*> sliders[] = {
+        {"density", &tavr::Melody::density}, {"accents", &tavr::Melody::accents},
+        {"slides", &tavr::Melody::slides},   {"gate", &tavr::Melody::gate},
+        {"swing", &tavr::Melody::swing},     {"tempo", &tavr::Melody::tempo}};
+    for (const auto& [slider, field] : sliders)
     {
-        SCOPED_TRACE(k);
+        SCOPED_TRACE(slider);
         use(m);
-        editor->settingSliders[k].setValue(50, juce::sendNotificationSync);
+        control<juce::Slider>(slider).setValue(50, juce::sendNotificationSync);
         auto expected = m;
         expected.*field = 50;
-        EXPECT_EQ(editor->working, expected);
+        EXPECT_EQ(working(), expected);
         EXPECT_EQ(processor.melody(), expected);
     }
+}
+
+// The history belongs to the editing session, which the processor owns: closing the window
+// loses none of it.
+TEST_F(EditorTest, UndoAfterClosingAndReopeningTheWindowRestoresTheEarlierPhrase)
+{
+    const auto before = working();
+    click(control<juce::TextButton>("generate"));
+    const auto generated = working();
+    ASSERT_NE(generated, before);
+
+    editor.reset();
+    EXPECT_EQ(processor.melody(), generated);
+    open();
+    EXPECT_EQ(working(), generated);
+    EXPECT_TRUE(control<juce::TextButton>("undo").isEnabled());
+    EXPECT_FALSE(control<juce::TextButton>("redo").isEnabled());
+    click(control<juce::TextButton>("undo"));
+    EXPECT_EQ(working(), before);
+    EXPECT_EQ(processor.melody(), before);
+    EXPECT_EQ(control<juce::TextEditor>("seed").getText(), juce::String(before.seed));
+
+    // The step forward survives another reopening too.
+    editor.reset();
+    open();
+    EXPECT_FALSE(control<juce::TextButton>("undo").isEnabled());
+    click(control<juce::TextButton>("redo"));
+    EXPECT_EQ(working(), generated);
+    EXPECT_EQ(processor.melody(), generated);
+
+    // A phrase that reached the processor from outside while the window was closed (a restored
+    // project) starts the history afresh: no undo leads back into another phrase.
+    editor.reset();
+    auto outside = generated;
+    outside.seed = generated.seed + 7;
+    ASSERT_TRUE(processor.setMelody(outside));
+    open();
+    EXPECT_EQ(working(), outside);
+    EXPECT_EQ(history().undoCount(), 0u);
+    EXPECT_FALSE(control<juce::TextButton>("undo").isEnabled());
 }

@@ -1,9 +1,9 @@
 // Editing while the phrase plays: the window's commands reach the audio thread, and only the
 // notes an edit changed are ended and started again.
 
-#include "../engine/engine_fixture.h"
 #include "editor/roll_geometry.h"
 #include "editor_fixture.h"
+#include "support/processor_rig.h"
 
 using editor_test::click;
 using editor_test::mouseAt;
@@ -28,7 +28,7 @@ class LiveEdit : public ::testing::Test
         for (auto& s : m.steps)
             s.degree = 3;
         ASSERT_TRUE(rig.processor.setMelody(m));
-        editor = std::make_unique<VeltoEditor>(rig.processor);
+        editor.reset(dynamic_cast<VeltoEditor*>(rig.processor.createEditor()));
         rig.head.isPlaying = true;
         ASSERT_EQ(next(), (Notes{{0, sounding(), 88, 1}}));
         for (int i = 0; i < 3; ++i)
@@ -44,9 +44,9 @@ class LiveEdit : public ::testing::Test
     int sounding() const { return tavr::degreePitch(rig.processor.melody(), 3); }
 
     // A design point over step `step` at `degree`.
-    juce::Point<float> at(int step, int degree) const
+    juce::Point<float> at(int step, int degree)
     {
-        const auto& m = editor->working;
+        const auto& m = rig.processor.session().melody();
         int y = velto::rollTop;
         while (velto::degreeAt(m, y) != degree)
             ++y;
@@ -55,9 +55,11 @@ class LiveEdit : public ::testing::Test
             ++x;
         return {static_cast<float>(x + 5), static_cast<float>(y + 1)};
     }
-    void press(juce::Point<float> p) { editor->mouseDown(mouseAt(*editor, p, left)); }
-    void drag(juce::Point<float> p) { editor->mouseDrag(mouseAt(*editor, p, left)); }
-    void release(juce::Point<float> p) { editor->mouseUp(mouseAt(*editor, p, left)); }
+    velto::PhraseRoll& roll() { return editor->phraseRoll(); }
+    void press(juce::Point<float> p) { roll().mouseDown(mouseAt(roll(), p, left)); }
+    void drag(juce::Point<float> p) { roll().mouseDrag(mouseAt(roll(), p, left)); }
+    void release(juce::Point<float> p) { roll().mouseUp(mouseAt(roll(), p, left)); }
+    int version() const { return rig.processor.engine().melodies().version(); }
 
     velto_test::Rig rig;
     std::unique_ptr<VeltoEditor> editor;
@@ -71,18 +73,18 @@ TEST_F(LiveEdit, DrawingAnotherStepLeavesTheSoundingNoteAlone)
     release(at(9, 10));
     ASSERT_EQ(rig.processor.melody().steps[9].degree, 10);
     EXPECT_EQ(next(), Notes{});
-    EXPECT_EQ(rig.processor.playMelody.steps[9].degree, 10);
+    EXPECT_EQ(velto_test::Probe::playMelody(rig.processor.engine()).steps[9].degree, 10);
 }
 
 TEST_F(LiveEdit, AStrokeThatChangesNothingHandsNothingOver)
 {
-    const int version = rig.processor.melodyVersion;
+    const int before = version();
     press(at(5, 3));
     for (int step = 5; step < 12; ++step)
         drag(at(step, 3));
     release(at(11, 3));
-    EXPECT_EQ(rig.processor.melodyVersion, version);
-    EXPECT_EQ(editor->selectedStep, 11);
+    EXPECT_EQ(version(), before);
+    EXPECT_EQ(editor->selectedStep(), 11);
     EXPECT_EQ(next(), Notes{});
 }
 
@@ -97,14 +99,14 @@ TEST_F(LiveEdit, RedrawingTheSoundingStepStartsItAtOnceAtItsNewPitch)
 
 TEST_F(LiveEdit, GenerateKeepsALockedSoundingNoteSounding)
 {
-    auto locked = editor->working;
+    auto locked = rig.processor.session().melody();
     locked.steps[0].locked = true;
     ASSERT_TRUE(rig.processor.setMelody(locked));
     editor->timerCallback();
     EXPECT_EQ(next(), Notes{});
 
     const auto before = rig.processor.melody();
-    click(editor->generateButton);
+    click(editor_test::control<juce::TextButton>(*editor, "generate"));
     ASSERT_NE(rig.processor.melody().steps, before.steps);
     EXPECT_EQ(next(), Notes{});
 }

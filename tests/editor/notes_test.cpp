@@ -36,28 +36,26 @@ class NoteEditing : public EditorTest
     {
         EditorTest::SetUp();
         editor->setSize(900, 780);
-        ASSERT_FLOAT_EQ(editor->viewScale, 0.75f);
+        ASSERT_FLOAT_EQ(editor->viewScale(), 0.75f);
         use(plain16());
     }
 
+    velto::PhraseRoll& roll() { return editor->phraseRoll(); }
     void press(float x, float y, ModifierKeys mods = left)
     {
-        editor->mouseDown(mouseAt(*editor, {x, y}, mods));
+        roll().mouseDown(mouseAt(roll(), {x, y}, mods));
     }
-    void drag(float x, float y, ModifierKeys mods = left)
-    {
-        editor->mouseDrag(mouseAt(*editor, {x, y}, mods));
-    }
+    void drag(float x, float y, ModifierKeys mods = left) { roll().mouseDrag(mouseAt(roll(), {x, y}, mods)); }
     void release(float x, float y, ModifierKeys mods = left)
     {
-        editor->mouseUp(mouseAt(*editor, {x, y}, mods));
+        roll().mouseUp(mouseAt(roll(), {x, y}, mods));
     }
     void tap(float x, float y, ModifierKeys mods = left)
     {
         press(x, y, mods);
         release(x, y, mods);
     }
-    const tavr::Step& step(int i) const { return editor->working.steps[static_cast<size_t>(i)]; }
+    const tavr::Step& step(int i) { return working().steps[static_cast<size_t>(i)]; }
     bool key(int code, int mods = 0, juce::juce_wchar c = 0)
     {
         return editor->keyPressed(juce::KeyPress(code, ModifierKeys(mods), c));
@@ -83,10 +81,10 @@ TEST_F(NoteEditing, PressesDrawTheDegreeUnderThePointerAtBothEndsOfTheRoll)
         m.range = c.range;
         use(m);
         tap(c.x, c.y);
-        EXPECT_EQ(editor->selectedStep, c.step);
+        EXPECT_EQ(editor->selectedStep(), c.step);
         EXPECT_EQ(step(c.step).degree, c.degree);
         EXPECT_FALSE(step(c.step).rest);
-        EXPECT_EQ(processor.melody(), editor->working);
+        EXPECT_EQ(processor.melody(), working());
     }
 }
 
@@ -124,17 +122,18 @@ TEST_F(NoteEditing, ModifiersApplyInOrderAltLockedShiftRightCtrl)
         auto m = plain16();
         m.steps[9].locked = c.locked;
         use(m);
-        editor->undo.clear();
+        const size_t entries = history().undoCount();
         tap(700, 611, c.mods);
         EXPECT_EQ(step(9), c.expected);
-        EXPECT_EQ(editor->selectedStep, 9);
-        EXPECT_EQ(editor->undo.size(), 1u); // also when nothing changed
+        EXPECT_EQ(editor->selectedStep(), 9);
+        EXPECT_EQ(history().undoCount(), entries + 1); // also when nothing changed
     }
 }
 
 TEST_F(NoteEditing, AStrokeIsOneUndoStepAndOnlyPlainDragsDraw)
 {
-    const int version = processor.melodyVersion;
+    const auto& melodies = processor.engine().melodies();
+    const int version = melodies.version();
     press(100, 700);
     for (int k = 1; k < 8; ++k)
         drag(100 + 66.25f * static_cast<float>(k), 700 - 14.0f * static_cast<float>(k));
@@ -142,10 +141,10 @@ TEST_F(NoteEditing, AStrokeIsOneUndoStepAndOnlyPlainDragsDraw)
     for (int k = 0; k < 8; ++k)
         EXPECT_FALSE(step(k).rest) << k;
     EXPECT_GT(step(7).degree, step(0).degree);
-    EXPECT_EQ(editor->undo.size(), 1u);
-    EXPECT_GT(processor.melodyVersion, version);
-    click(editor->undoButton);
-    EXPECT_EQ(editor->working, plain16());
+    EXPECT_EQ(history().undoCount(), 1u);
+    EXPECT_GT(melodies.version(), version);
+    click(control<juce::TextButton>("undo"));
+    EXPECT_EQ(working(), plain16());
 
     // A right-button press toggles the accent, and dragging on with it held draws nothing.
     press(100, 700, right);
@@ -164,37 +163,44 @@ TEST_F(NoteEditing, AStrokeIsOneUndoStepAndOnlyPlainDragsDraw)
     release(230, 700);
     EXPECT_EQ(step(0), m.steps[0]);
     EXPECT_FALSE(step(2).rest);
-    EXPECT_EQ(editor->undo.size(), 1u);
+    EXPECT_EQ(history().undoCount(), 1u);
 }
 
 TEST_F(NoteEditing, LeavingTheRollStopsTheStrokeAndComingBackDrawsAgain)
 {
+    const auto& session = processor.session();
     press(100, 700);
-    EXPECT_TRUE(editor->dragging);
-    const auto afterPress = editor->working;
-    const int version = processor.melodyVersion;
+    EXPECT_TRUE(session.inGesture());
+    const auto afterPress = working();
+    const int version = processor.engine().melodies().version();
 
     drag(300, 850); // below the roll: no change, no hand-over
     drag(300, 300);
-    EXPECT_EQ(editor->working, afterPress);
-    EXPECT_EQ(processor.melodyVersion, version);
+    EXPECT_EQ(working(), afterPress);
+    EXPECT_EQ(processor.engine().melodies().version(), version);
 
     drag(300, 700); // back in while held
     EXPECT_FALSE(step(3).rest);
     release(300, 700);
-    EXPECT_FALSE(editor->dragging);
+    EXPECT_FALSE(session.inGesture());
 
     // A press outside the roll ends any gesture: dragging in afterwards changes nothing.
-    const auto before = editor->working;
+    const auto before = working();
     press(50, 700);
-    EXPECT_FALSE(editor->dragging);
+    EXPECT_FALSE(session.inGesture());
     drag(500, 700);
-    EXPECT_EQ(editor->working, before);
+    EXPECT_EQ(working(), before);
 
-    // Outside the centred design area: a window margin never hits the roll.
+    // Outside the centred design area: a window margin never hits the roll, neither as the
+    // framework finds the component under the pointer nor when handed to the roll itself.
     editor->setSize(1400, 1040);
-    editor->mouseDown(mouseAt(*editor, {-50, 700}, left));
-    EXPECT_FALSE(editor->dragging);
+    editor->setVisible(true);
+    const auto margin = juce::Point<float>(-50.0f, 700.0f).transformedBy(editor->view());
+    EXPECT_NE(editor->getComponentAt(margin), &roll());
+    EXPECT_EQ(editor->getComponentAt(juce::Point<float>(600.0f, 700.0f).transformedBy(editor->view())),
+              &roll());
+    press(-50, 700);
+    EXPECT_FALSE(session.inGesture());
 }
 
 TEST_F(NoteEditing, ShiftPressMakesANoteARestAgainAndKeepsItsDegree)
@@ -207,35 +213,36 @@ TEST_F(NoteEditing, ShiftPressMakesANoteARestAgainAndKeepsItsDegree)
 
 TEST_F(NoteEditing, ArrowsMoveTheSelectionAndThePitch)
 {
+    auto& stepLine = control<juce::Label>("stepLine");
     EXPECT_TRUE(key(juce::KeyPress::leftKey));
-    EXPECT_EQ(editor->selectedStep, 0);
-    EXPECT_TRUE(editor->undo.empty());
+    EXPECT_EQ(editor->selectedStep(), 0);
+    EXPECT_EQ(history().undoCount(), 0u);
     EXPECT_TRUE(key(juce::KeyPress::rightKey));
-    EXPECT_EQ(editor->selectedStep, 1);
-    EXPECT_TRUE(editor->stepLabel.getText().startsWith("STEP 2"));
-    EXPECT_TRUE(editor->undo.empty());
+    EXPECT_EQ(editor->selectedStep(), 1);
+    EXPECT_TRUE(stepLine.getText().startsWith("STEP 2"));
+    EXPECT_EQ(history().undoCount(), 0u);
 
     EXPECT_TRUE(key(juce::KeyPress::upKey));
     EXPECT_EQ(step(1).degree, 4);
     EXPECT_TRUE(step(1).rest); // the rest flag stays
-    EXPECT_EQ(processor.melody(), editor->working);
+    EXPECT_EQ(processor.melody(), working());
     EXPECT_TRUE(key(juce::KeyPress::downKey));
     EXPECT_TRUE(key(juce::KeyPress::downKey));
     EXPECT_EQ(step(1).degree, 2);
-    EXPECT_EQ(editor->undo.size(), 3u);
+    EXPECT_EQ(history().undoCount(), 3u);
 
     // At the top it stays at the top and still records an undo entry.
     auto m = plain16();
     m.steps[0].degree = 13;
     use(m);
-    editor->selectedStep = 0;
+    select(0);
     EXPECT_TRUE(key(juce::KeyPress::upKey));
     EXPECT_EQ(step(0).degree, 13);
-    EXPECT_EQ(editor->undo.size(), 1u);
+    EXPECT_EQ(history().undoCount(), 1u);
 
     for (int i = 0; i < 20; ++i)
         key(juce::KeyPress::rightKey);
-    EXPECT_EQ(editor->selectedStep, 15);
+    EXPECT_EQ(editor->selectedStep(), 15);
 }
 
 TEST_F(NoteEditing, ALockedNoteRefusesArrowPitchChangesWithANotice)
@@ -244,37 +251,38 @@ TEST_F(NoteEditing, ALockedNoteRefusesArrowPitchChangesWithANotice)
     m.steps[0].locked = true;
     use(m);
     EXPECT_TRUE(key(juce::KeyPress::upKey));
-    EXPECT_EQ(editor->working, m);
-    EXPECT_TRUE(editor->undo.empty());
-    EXPECT_EQ(editor->noticeLabel.getText(), "This note is locked. Disable LOCK to edit its pitch.");
+    EXPECT_EQ(working(), m);
+    EXPECT_EQ(history().undoCount(), 0u);
+    EXPECT_EQ(control<juce::Label>("notice").getText(),
+              "This note is locked. Disable LOCK to edit its pitch.");
 }
 
 TEST_F(NoteEditing, CtrlZUndoesCtrlShiftZRedoesAndOtherKeysAreNotUsed)
 {
     using MK = ModifierKeys;
-    const auto before = editor->working;
+    const auto before = working();
     tap(700, 611);
-    const auto after = editor->working;
+    const auto after = working();
 
     // Ctrl+Z comes with key code 'z' and the control character 26 as its text on this platform.
     EXPECT_TRUE(key('z', MK::ctrlModifier, 26));
-    EXPECT_EQ(editor->working, before);
+    EXPECT_EQ(working(), before);
     EXPECT_TRUE(key('Z', MK::ctrlModifier | MK::shiftModifier, 26));
-    EXPECT_EQ(editor->working, after);
+    EXPECT_EQ(working(), after);
     EXPECT_TRUE(key('z', MK::ctrlModifier | MK::altModifier, 26));
-    EXPECT_EQ(editor->working, before);
+    EXPECT_EQ(working(), before);
     EXPECT_TRUE(key('z', MK::ctrlModifier, 'z')); // and with the letter itself
-    EXPECT_EQ(editor->working, before);           // nothing left to undo, still used
+    EXPECT_EQ(working(), before);                 // nothing left to undo, still used
 
     EXPECT_FALSE(key('a', MK::ctrlModifier, 1));
     EXPECT_FALSE(key('z', MK::shiftModifier, 'Z'));
     EXPECT_FALSE(key(juce::KeyPress::leftKey, MK::shiftModifier));
     EXPECT_FALSE(key('x', 0, 'x'));
     EXPECT_FALSE(key(juce::KeyPress::returnKey));
-    EXPECT_EQ(editor->working, before);
+    EXPECT_EQ(working(), before);
 
     EXPECT_TRUE(key(juce::KeyPress::spaceKey, 0, ' '));
-    EXPECT_EQ(processor.transportRequest.load(), 1);
+    EXPECT_EQ(processor.engine().requests().waiting(), velto::TransportRequest::play);
 }
 
 TEST_F(NoteEditing, StepTogglesSetTheSelectedStepsFlagsAlsoWhenLocked)
@@ -282,26 +290,28 @@ TEST_F(NoteEditing, StepTogglesSetTheSelectedStepsFlagsAlsoWhenLocked)
     auto m = plain16();
     m.steps[6].locked = true;
     use(m);
-    editor->selectedStep = 6;
-    editor->sync();
+    select(6);
 
-    click(editor->stepToggles[1]); // ACCENT
+    auto& rest = control<juce::ToggleButton>("stepRest");
+    auto& accent = control<juce::ToggleButton>("stepAccent");
+    click(accent);
     EXPECT_TRUE(step(6).accent);
-    EXPECT_TRUE(editor->stepToggles[1].getToggleState());
-    click(editor->stepToggles[0]); // REST off
+    EXPECT_TRUE(accent.getToggleState());
+    click(rest); // off
     EXPECT_FALSE(step(6).rest);
-    click(editor->stepToggles[2]); // SLIDE
+    click(control<juce::ToggleButton>("stepSlide"));
     EXPECT_TRUE(step(6).slide);
-    click(editor->stepToggles[3]); // LOCK off
+    click(control<juce::ToggleButton>("stepLock")); // off
     EXPECT_FALSE(step(6).locked);
     EXPECT_EQ(step(6).degree, 3);
-    EXPECT_EQ(editor->undo.size(), 4u);
-    EXPECT_EQ(processor.melody(), editor->working);
+    EXPECT_EQ(history().undoCount(), 4u);
+    EXPECT_EQ(processor.melody(), working());
 
-    // sync writes the toggles without running their handlers.
-    const auto undoSize = editor->undo.size();
-    editor->selectedStep = 2;
-    editor->sync();
-    EXPECT_FALSE(editor->stepToggles[1].getToggleState());
-    EXPECT_EQ(editor->undo.size(), undoSize);
+    // Showing another step writes the toggles without running their handlers.
+    const auto entries = history().undoCount();
+    select(2);
+    EXPECT_FALSE(accent.getToggleState());
+    EXPECT_TRUE(rest.getToggleState());
+    EXPECT_EQ(history().undoCount(), entries);
+    EXPECT_EQ(working().steps[2], m.steps[2]);
 }

@@ -23,31 +23,16 @@ tavr::Melody gridMelody()
     return m;
 }
 
+// The whole window as the framework paints it: the frame, then each part and its controls.
+juce::Image render(VeltoEditor& e)
+{
+    return e.createComponentSnapshot(e.getLocalBounds(), true, 1.0f);
+}
+
 juce::Image paintAt100(VeltoEditor& e)
 {
     e.setSize(1200, 1040);
-    juce::Image image(juce::Image::ARGB, 1200, 1040, true);
-    juce::Graphics g(image);
-    e.paint(g);
-    return image;
-}
-
-juce::Image render(VeltoEditor& e, bool cached)
-{
-    e.cacheStill = cached;
-    juce::Image image(juce::Image::ARGB, e.getWidth(), e.getHeight(), true);
-    juce::Graphics g(image);
-    e.paint(g);
-    return image;
-}
-
-int differingPixels(const juce::Image& a, const juce::Image& b)
-{
-    int differing = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            differing += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
-    return differing;
+    return render(e);
 }
 
 int distance(juce::Colour a, juce::Colour b)
@@ -67,7 +52,7 @@ TEST_F(EditorTest, PaintsBackgroundPanelsAndTheInitialMelodyInItsRowsAndColumns)
     EXPECT_EQ(image.getPixelAt(1170, 840), velto::panel); // panel 4, right margin
 
     // Initial melody: 32 steps of 33.125 units, 14 rows of 230/14 in "Phrygian dominant".
-    const auto& m = editor->working;
+    const auto& m = working();
     const float w = velto::columnWidth(m);
     const float h = velto::rowHeight(m);
     auto centre = [&](int step)
@@ -107,8 +92,12 @@ TEST_F(EditorTest, PaintsBackgroundPanelsAndTheInitialMelodyInItsRowsAndColumns)
 TEST_F(EditorTest, PaintsLockOutlinesSlideLinesRestsAndThePlayLine)
 {
     use(gridMelody());
-    editor->selectedStep = 10;
-    processor.phrasePosition.store(-1.0);
+    select(10);
+    // The play line follows the position playback publishes: none while the host is stopped.
+    head.isPlaying = false;
+    block();
+    editor->timerCallback();
+    ASSERT_EQ(editor->phraseRoll().playPosition(), -1.0);
     auto image = paintAt100(*editor);
 
     const auto white = juce::Colours::white;
@@ -137,7 +126,11 @@ TEST_F(EditorTest, PaintsLockOutlinesSlideLinesRestsAndThePlayLine)
     for (const auto& [position, x] : {std::pair{1.0, 357}, std::pair{0.0, 92}, std::pair{3.999, 1151}})
     {
         SCOPED_TRACE(position);
-        processor.phrasePosition.store(position);
+        head.isPlaying = true;
+        head.ppq = position;
+        block();
+        editor->timerCallback();
+        ASSERT_DOUBLE_EQ(editor->phraseRoll().playPosition(), position);
         image = paintAt100(*editor);
         EXPECT_EQ(image.getPixelAt(x, 600), juce::Colour{0xffecf8ff});
         EXPECT_EQ(image.getPixelAt(x, 790), juce::Colour{0xffecf8ff});
@@ -182,70 +175,91 @@ TEST(RollGeometry, RowsColumnsAndBlockSizesFollowTheMelody)
     EXPECT_EQ(velto::playLineX(m, 2.0), 622);
 }
 
-TEST_F(EditorTest, ReusedStillLayersGiveExactlyThePixelsOfAFullPaint)
+// The frame, the panels and the roll paint each part where the window always painted it, at
+// every window size: the four panel faces end where they always did, the file bar and the
+// gaps show the background, and the roll's notes, rows and selection keep their colours and
+// places as the view maps them onto the window.
+TEST_F(EditorTest, PartsPaintTheirFacesAndTheRollAtTheirDesignPlacesAtEveryWindowSize)
 {
-    auto swung = processor.melody();
-    swung.length = 64;
-    swung.swing = 60;
-    swung.scale = 10;
-    swung.range = 3;
-    for (int i = 0; i < 64; ++i)
-        swung.steps[static_cast<size_t>(i)] = {i % 15, i % 7 == 3, i % 3 == 0, i % 4 == 1, i % 5 == 2};
+    use(gridMelody());
+    ASSERT_EQ(editor->selectedStep(), 0);
+    const auto rowRoot = velto::panel.brighter(0.15f);
+    const auto tinted = velto::panel.overlaidWith(velto::accent.withAlpha(0.08f));
 
-    // A melody with another row layout paints first, so the still image has to be redrawn.
-    auto other = swung;
-    other.scale = 0;
-    other.range = 1;
-    for (auto& s : other.steps)
-        s.degree = 0;
-
-    const std::pair<int, int> sizes[] = {{1200, 1040}, {900, 780}, {1000, 867}, {1400, 1040}};
-    for (const auto& melody : {processor.melody(), swung})
-    {
-        for (const auto& [w, h] : sizes)
-        {
-            SCOPED_TRACE(juce::String(w) + " " + juce::String(melody.length));
-            editor->setSize(w, h);
-            editor->selectedStep = 5;
-            processor.phrasePosition.store(2.3);
-
-            use(other);
-            render(*editor, true);
-            use(melody);
-            const auto direct = render(*editor, false);
-            const auto cached = render(*editor, true);
-            EXPECT_EQ(differingPixels(direct, cached), 0);
-        }
-    }
-}
-
-TEST_F(EditorTest, StillLayersAreRedrawnWhenAnySettingTheyShowChanges)
-{
-    // Each variant differs from the shown melody in one setting that the note names or the
-    // column labels depend on; a still image kept from before would show the old ones.
-    struct Variant
+    struct Spot
     {
         const char* what;
-        void (*change)(tavr::Melody&);
+        juce::Point<float> design;
+        juce::Colour colour;
     };
-    const Variant variants[] = {
-        {"key", [](tavr::Melody& m) { m.key = 5; }},     {"octave", [](tavr::Melody& m) { m.octave = 2; }},
-        {"scale", [](tavr::Melody& m) { m.scale = 0; }}, // seven degrees, as before
-        {"range", [](tavr::Melody& m) { m.range = 3; }}, {"length", [](tavr::Melody& m) { m.length = 64; }},
+    const Spot spots[] = {
+        {"background below the panels", {5, 1030}, velto::bg},
+        {"between the edit panel and the file bar", {600, 858}, velto::bg},
+        {"left of the edit panel", {12, 600}, velto::bg},
+        {"file bar, which has no face", {1100, 945}, velto::bg},
+        {"locked note", {110, 770}, velto::accent},
+        {"accented note", {180, 725}, juce::Colour{0xfff7c979}},
+        {"inside a rest", {312, 768}, rowRoot},
+        {"root row", {610, 770}, rowRoot},
+        {"second row", {610, 720}, velto::panel},
     };
-    const auto base = processor.melody();
-    ASSERT_EQ(tavr::degreeCount(base), 14);
-    editor->setSize(1200, 1040);
-    for (const auto& v : variants)
+
+    // Each panel face: 3 units inside every edge is the face, 3 units outside the background
+    // (the header's gradient is the same along a row, so compare with the window's left end).
+    const juce::Rectangle<float> panels[] = {
+        {24, 80, 1152, 104}, {24, 196, 1152, 172}, {24, 384, 1152, 104}, {24, 496, 1152, 354}};
+
+    for (const auto& [w, h] : {std::pair{1200, 1040}, std::pair{900, 780}, std::pair{1080, 936},
+                               std::pair{1400, 1040}, std::pair{1000, 867}})
     {
-        SCOPED_TRACE(v.what);
-        use(base);
-        const auto before = render(*editor, true);
-        auto changed = base;
-        v.change(changed);
-        use(changed);
-        const auto direct = render(*editor, false);
-        EXPECT_GT(differingPixels(before, direct), 0); // the change shows at all
-        EXPECT_EQ(differingPixels(direct, render(*editor, true)), 0);
+        SCOPED_TRACE(juce::String(w) + "x" + juce::String(h));
+        editor->setSize(w, h);
+        const auto image = render(*editor);
+        const auto pixel = [&](juce::Point<float> design)
+        {
+            const auto p = design.transformedBy(editor->view());
+            return image.getPixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
+        };
+        for (const auto& s : spots)
+            EXPECT_EQ(pixel(s.design), s.colour) << s.what;
+        EXPECT_LT(distance(pixel({110, 600}), tinted), 3) << "selected column";
+        EXPECT_EQ(pixel({110 + velto::columnWidth(working()), 600}), velto::panel) << "next column";
+
+        for (const auto& face : panels)
+        {
+            SCOPED_TRACE(face.toString());
+            const float midY = face.getY() + (face.getBottom() > 800 ? 330.0f : face.getHeight() / 2);
+            const juce::Point<float> inside[] = {{face.getX() + 3, midY},
+                                                 {face.getRight() - 3, midY},
+                                                 {600, face.getY() + 3},
+                                                 {600, face.getBottom() - 3}};
+            for (const auto& p : inside)
+                EXPECT_EQ(pixel(p), velto::panel) << p.toString();
+            const juce::Point<float> outside[] = {{face.getX() - 3, midY},
+                                                  {face.getRight() + 3, midY},
+                                                  {600, face.getY() - 3},
+                                                  {600, face.getBottom() + 3}};
+            for (const auto& p : outside)
+                EXPECT_EQ(pixel(p), pixel({5, p.y})) << p.toString();
+        }
     }
+
+    // Each panel's outline is centred on its edge, so its outer half shows outside the face.
+    editor->setSize(1200, 1040);
+    const auto full = render(*editor);
+    for (const auto& face : panels)
+    {
+        SCOPED_TRACE(face.toString());
+        const int midY = static_cast<int>(face.getY()) + 40;
+        const int above = static_cast<int>(face.getY()) - 1;
+        EXPECT_NE(full.getPixelAt(600, above), full.getPixelAt(5, above));
+        EXPECT_NE(full.getPixelAt(23, midY), full.getPixelAt(5, midY));
+        EXPECT_NE(full.getPixelAt(1176, midY), full.getPixelAt(5, midY));
+    }
+
+    // Margins of a window wider than the design show the background.
+    editor->setSize(1400, 1040);
+    const auto wide = render(*editor);
+    EXPECT_EQ(wide.getPixelAt(50, 500), velto::bg);
+    EXPECT_EQ(wide.getPixelAt(1350, 500), velto::bg);
 }

@@ -3,8 +3,38 @@
 
 using editor_test::click;
 using editor_test::EditorTest;
+using velto::TransportRequest;
 
-TEST_F(EditorTest, HeadlineButtonAndTempoFollowThePublishedPlaybackState)
+namespace
+{
+// Playback publishes a state: a host at 128 BPM that reports its transport when the state
+// follows it, local PLAY or STOP when it overrides it, and one block for the engine to take it.
+class PlaybackShown : public EditorTest
+{
+  protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        prepare();
+    }
+
+    void publish(bool playing, bool localOverride, bool dawSync)
+    {
+        head.reportsPosition = dawSync;
+        head.bpm = 128.0;
+        head.isPlaying = playing && !localOverride;
+        processor.engine().requests().post(localOverride
+                                               ? (playing ? TransportRequest::play : TransportRequest::stop)
+                                               : TransportRequest::followHost);
+        block();
+        ASSERT_EQ(status().playing(), playing);
+        ASSERT_EQ(status().localOverride(), localOverride);
+        ASSERT_EQ(status().dawSync(), dawSync);
+    }
+};
+} // namespace
+
+TEST_F(PlaybackShown, HeadlineButtonAndTempoFollowThePublishedPlaybackState)
 {
     struct Case
     {
@@ -13,40 +43,40 @@ TEST_F(EditorTest, HeadlineButtonAndTempoFollowThePublishedPlaybackState)
         const char* headline;
         const char* tempoSource;
     };
+    // Playing without a host to follow is always local playback, so the override is on then.
     const Case cases[] = {
         {false, false, false, "PLAY", "Ready to play", "Internal tempo"},
         {false, false, true, "PLAY", "Ready to play", "DAW tempo"},
-        {true, false, false, "STOP", "Preview playing", "Internal tempo"},
+        {true, true, false, "STOP", "Preview playing", "Internal tempo"},
         {true, true, true, "STOP", "Preview playing", "DAW tempo"},
         {true, false, true, "STOP", "Playing with your DAW", "DAW tempo"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.headline + juce::String(" ") + c.tempoSource);
-        processor.playing.store(c.playing);
-        processor.localOverride.store(c.localOverride);
-        processor.dawSync.store(c.dawSync);
-        processor.currentBpm.store(c.dawSync ? 128.0 : 145.0);
+        publish(c.playing, c.localOverride, c.dawSync);
+        ASSERT_EQ(status().bpm(), c.dawSync ? 128.0 : 145.0);
         editor->timerCallback();
 
-        EXPECT_EQ(editor->playButton.getButtonText(), c.button);
-        EXPECT_EQ(editor->statusLabel.getText(), c.headline);
-        EXPECT_EQ(editor->settingSliders[5].isEnabled(), !c.dawSync);
-        EXPECT_EQ(editor->settingLabels[13].isEnabled(), !c.dawSync);
-        EXPECT_EQ(editor->noticeLabel.getText(), (c.dawSync ? "128.0" : "145.0") + juce::String(" BPM  /  ") +
-                                                     c.tempoSource + "  /  2 bars");
+        EXPECT_EQ(control<juce::TextButton>("transportPlay").getButtonText(), c.button);
+        EXPECT_EQ(control<juce::Label>("status").getText(), c.headline);
+        EXPECT_EQ(control<juce::Slider>("tempo").isEnabled(), !c.dawSync);
+        EXPECT_EQ(control<juce::Label>("tempoCaption").isEnabled(), !c.dawSync);
+        EXPECT_EQ(control<juce::Label>("notice").getText(), (c.dawSync ? "128.0" : "145.0") +
+                                                                juce::String(" BPM  /  ") + c.tempoSource +
+                                                                "  /  2 bars");
     }
 }
 
-TEST_F(EditorTest, PlayButtonIconFollowsThePlayingFlag)
+TEST_F(PlaybackShown, PlayButtonIconFollowsThePlayingFlag)
 {
     for (const bool playing : {true, false})
     {
         SCOPED_TRACE(playing);
-        processor.playing.store(playing);
+        publish(playing, true, false);
         editor->timerCallback();
-        const auto& b = editor->playButton;
-        const auto image = editor->playButton.createComponentSnapshot(b.getLocalBounds(), true, 1.0f);
+        auto& b = control<juce::TextButton>("transportPlay");
+        const auto image = b.createComponentSnapshot(b.getLocalBounds(), true, 1.0f);
         // Inside the stop square, outside the play triangle.
         EXPECT_EQ(image.getPixelAt(33, 26), playing ? velto::bg : velto::accent);
         EXPECT_EQ(image.getPixelAt(24, 30), velto::bg);
@@ -61,69 +91,87 @@ TEST_F(EditorTest, TempoLineUsesBarsForEveryLength)
         auto m = processor.melody();
         m.length = length;
         use(m);
-        EXPECT_EQ(editor->noticeLabel.getText(), juce::String("145.0 BPM  /  Internal tempo  /  ") + bars);
+        EXPECT_EQ(control<juce::Label>("notice").getText(),
+                  juce::String("145.0 BPM  /  Internal tempo  /  ") + bars);
     }
 }
 
-TEST_F(EditorTest, PlayPostsStartOrStopAndChangesNothingElseAtOnce)
+TEST_F(PlaybackShown, PlayPostsStartOrStopAndChangesNothingElseAtOnce)
 {
-    click(editor->playButton);
-    EXPECT_EQ(processor.transportRequest.load(), 1);
-    EXPECT_EQ(editor->playButton.getButtonText(), "PLAY");
+    auto& play = control<juce::TextButton>("transportPlay");
+    const auto& requests = processor.engine().requests();
+    click(play);
+    EXPECT_EQ(requests.waiting(), TransportRequest::play);
+    EXPECT_EQ(play.getButtonText(), "PLAY");
     // A second press before the audio thread ran sends the same request again.
-    click(editor->playButton);
-    EXPECT_EQ(processor.transportRequest.load(), 1);
+    click(play);
+    EXPECT_EQ(requests.waiting(), TransportRequest::play);
 
-    processor.transportRequest.store(0);
-    processor.playing.store(true);
-    click(editor->playButton);
-    EXPECT_EQ(processor.transportRequest.load(), 2);
+    // The audio thread takes the request and publishes playing.
+    block();
+    ASSERT_TRUE(status().playing());
+    EXPECT_EQ(requests.waiting(), TransportRequest::none);
+    click(play);
+    EXPECT_EQ(requests.waiting(), TransportRequest::stop);
 }
 
 TEST_F(EditorTest, ANoticeHoldsTheLineForFiveSecondsAndANewOneRestartsTheHold)
 {
+    auto& line = control<juce::Label>("notice");
     const double t = now;
     editor->showNotice("first");
-    EXPECT_EQ(editor->noticeLabel.getText(), "first");
+    EXPECT_EQ(line.getText(), "first");
 
     now = t + 3000.0;
     editor->timerCallback();
-    EXPECT_EQ(editor->noticeLabel.getText(), "first");
+    EXPECT_EQ(line.getText(), "first");
     editor->showNotice("second");
 
     for (const double at : {t + 5001.0, t + 8000.0})
     {
         now = at;
         editor->timerCallback();
-        EXPECT_EQ(editor->noticeLabel.getText(), "second") << at - t;
+        EXPECT_EQ(line.getText(), "second") << at - t;
     }
     now = t + 8001.0;
     editor->timerCallback();
-    EXPECT_EQ(editor->noticeLabel.getText(), "145.0 BPM  /  Internal tempo  /  2 bars");
+    EXPECT_EQ(line.getText(), "145.0 BPM  /  Internal tempo  /  2 bars");
 }
 
 TEST_F(EditorTest, AMelodyChangedOutsideIsAdoptedAtTheNextTickButNotDuringADrag)
 {
-    editor->checkpoint();
-    editor->checkpoint();
-    editor->history(false);
-    ASSERT_FALSE(editor->undo.empty());
-    ASSERT_FALSE(editor->redo.empty());
+    auto& session = processor.session();
+    auto nudge = [](tavr::Melody& m) { m.density = m.density < 100 ? m.density + 1 : 10; };
+    session.apply(nudge);
+    session.apply(nudge);
+    session.undo();
+    ASSERT_GT(history().undoCount(), 0u);
+    ASSERT_GT(history().redoCount(), 0u);
 
+    // Outside, with undo and redo steps to lose.
     auto outside = processor.melody();
     outside.steps[50].degree = 7; // dormant step only
     ASSERT_TRUE(processor.setMelody(outside));
-
-    editor->dragging = true;
     editor->timerCallback();
-    EXPECT_NE(editor->working, outside);
-    EXPECT_FALSE(editor->undo.empty());
+    EXPECT_EQ(working(), outside);
+    EXPECT_EQ(history().undoCount(), 0u);
+    EXPECT_EQ(history().redoCount(), 0u);
+    EXPECT_FALSE(control<juce::TextButton>("undo").isEnabled());
+    EXPECT_FALSE(control<juce::TextButton>("redo").isEnabled());
 
-    editor->dragging = false;
+    // Outside again, while a slider drag runs.
+    auto& density = control<juce::Slider>("density");
+    density.onDragStart();
+    const auto dragged = working();
+    outside.steps[51].degree = 6;
+    ASSERT_TRUE(processor.setMelody(outside));
     editor->timerCallback();
-    EXPECT_EQ(editor->working, outside);
-    EXPECT_TRUE(editor->undo.empty());
-    EXPECT_TRUE(editor->redo.empty());
-    EXPECT_FALSE(editor->undoButton.isEnabled());
-    EXPECT_FALSE(editor->redoButton.isEnabled());
+    EXPECT_EQ(working(), dragged);
+    EXPECT_GT(history().undoCount(), 0u);
+
+    density.onDragEnd();
+    editor->timerCallback();
+    EXPECT_EQ(working(), outside);
+    EXPECT_EQ(history().undoCount(), 0u);
+    EXPECT_FALSE(control<juce::TextButton>("undo").isEnabled());
 }

@@ -19,6 +19,41 @@ juce::StringArray itemTexts(juce::ComboBox& box)
     }
     return texts;
 }
+
+// The fourteen settings' controls, each with its caption "<id>Caption".
+const char* const settingIds[] = {"key",   "octave",  "scale",   "harmony", "progression", "length", "style",
+                                  "range", "density", "accents", "slides",  "gate",        "swing",  "tempo"};
+
+// Every caption of a setting control, and SEED.
+std::vector<juce::Label*> captions(VeltoEditor& e)
+{
+    std::vector<juce::Label*> out;
+    for (const char* id : settingIds)
+        out.push_back(&editor_test::control<juce::Label>(e, juce::String(id) + "Caption"));
+    out.push_back(&editor_test::control<juce::Label>(e, "seedCaption"));
+    return out;
+}
+
+// Where a control lies in the design space: its bounds moved by the places of the components
+// between it and the window.
+juce::Rectangle<int> designBounds(VeltoEditor& e, juce::Component& c)
+{
+    auto r = c.getBounds();
+    for (auto* p = c.getParentComponent(); p != nullptr && p != &e; p = p->getParentComponent())
+        r += p->getPosition();
+    return r;
+}
+
+// The component IDs of everything in the window.
+void collectIds(juce::Component& root, juce::StringArray& ids)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (child->getComponentID().isNotEmpty())
+            ids.add(child->getComponentID());
+        collectIds(*child, ids);
+    }
+}
 } // namespace
 
 TEST_F(EditorTest, SettingBoxesHaveTheirCaptionsTooltipsAndItems)
@@ -55,20 +90,23 @@ TEST_F(EditorTest, SettingBoxesHaveTheirCaptionsTooltipsAndItems)
          {"Arpeggio", "Flow / Goa", "Psy scatter", "Scale spiral"}},
         {"PITCH RANGE", "Number of octaves available to the melody.", {"1 octave", "2 octaves", "3 octaves"}},
     };
+    const char* const ids[] = {"key",         "octave", "scale", "harmony",
+                               "progression", "length", "style", "range"};
     for (size_t i = 0; i < boxes.size(); ++i)
     {
         SCOPED_TRACE(boxes[i].caption);
-        auto& box = editor->settingBoxes[i];
-        EXPECT_EQ(editor->settingLabels[i].getText(), boxes[i].caption);
+        auto& box = control<juce::ComboBox>(ids[i]);
+        EXPECT_EQ(control<juce::Label>(juce::String(ids[i]) + "Caption").getText(), boxes[i].caption);
         EXPECT_EQ(box.getName(), boxes[i].caption);
         EXPECT_EQ(box.getTooltip(), boxes[i].tooltip);
         EXPECT_EQ(itemTexts(box), boxes[i].items);
     }
 
-    EXPECT_EQ(itemTexts(editor->startBox),
+    EXPECT_EQ(itemTexts(control<juce::ComboBox>("startingPoint")),
               juce::StringArray({"Goa spiral", "Psy acid", "Uplifting trance", "Progressive pulse"}));
-    EXPECT_EQ(itemTexts(editor->soundBox), juce::StringArray({"Soft lead", "Bright lead", "Pure sine"}));
-    EXPECT_EQ(itemTexts(editor->sizeBox),
+    EXPECT_EQ(itemTexts(control<juce::ComboBox>("tone")),
+              juce::StringArray({"Soft lead", "Bright lead", "Pure sine"}));
+    EXPECT_EQ(itemTexts(control<juce::ComboBox>("viewSize")),
               juce::StringArray({"Fit screen", "60%", "75%", "90%", "100%", "125%", "150%"}));
 }
 
@@ -76,23 +114,26 @@ TEST_F(EditorTest, SlidersLabelsAndFieldsHaveTheirTextsRangesAndColours)
 {
     struct Slider
     {
+        const char* id;
         const char* caption;
         const char* tooltip;
         double low, high;
     };
     const Slider sliders[] = {
-        {"NOTE DENSITY", "How many notes the next generation contains.", 10, 100},
-        {"ACCENTS", "Chance of louder notes in the next generation.", 0, 100},
-        {"LEGATO / SLIDES", "Chance of overlapping notes. Your synth must support legato for glide.", 0, 100},
-        {"NOTE LENGTH", "Duration of existing notes as a percentage of one step.", 10, 95},
-        {"SWING", "Delay alternate steps for a swung groove.", 0, 60},
-        {"MANUAL TEMPO", "Used when DAW tempo sync is unavailable or switched off.", 40, 240},
+        {"density", "NOTE DENSITY", "How many notes the next generation contains.", 10, 100},
+        {"accents", "ACCENTS", "Chance of louder notes in the next generation.", 0, 100},
+        {"slides", "LEGATO / SLIDES",
+         "Chance of overlapping notes. Your synth must support legato for glide.", 0, 100},
+        {"gate", "NOTE LENGTH", "Duration of existing notes as a percentage of one step.", 10, 95},
+        {"swing", "SWING", "Delay alternate steps for a swung groove.", 0, 60},
+        {"tempo", "MANUAL TEMPO", "Used when DAW tempo sync is unavailable or switched off.", 40, 240},
     };
     for (size_t k = 0; k < 6; ++k)
     {
         SCOPED_TRACE(sliders[k].caption);
-        auto& s = editor->settingSliders[k];
-        EXPECT_EQ(editor->settingLabels[8 + k].getText(), sliders[k].caption);
+        auto& s = control<juce::Slider>(sliders[k].id);
+        EXPECT_EQ(control<juce::Label>(juce::String(sliders[k].id) + "Caption").getText(),
+                  sliders[k].caption);
         EXPECT_EQ(s.getName(), sliders[k].caption);
         EXPECT_EQ(s.getTooltip(), sliders[k].tooltip);
         EXPECT_EQ(s.getMinimum(), sliders[k].low);
@@ -103,152 +144,178 @@ TEST_F(EditorTest, SlidersLabelsAndFieldsHaveTheirTextsRangesAndColours)
         EXPECT_EQ(s.getTextBoxWidth(), 48);
         EXPECT_EQ(s.findColour(juce::Slider::thumbColourId), velto::accent);
     }
-    EXPECT_EQ(editor->settingLabels[14].getText(), "SEED");
-    for (auto& label : editor->settingLabels)
+    EXPECT_EQ(control<juce::Label>("seedCaption").getText(), "SEED");
+    for (auto* label : captions(*editor))
     {
-        EXPECT_EQ(label.findColour(juce::Label::textColourId).getARGB(), 0xffaebfceu) << label.getText();
-        EXPECT_FLOAT_EQ(label.getFont().getHeight(), 13.0f);
+        EXPECT_EQ(label->findColour(juce::Label::textColourId).getARGB(), 0xffaebfceu) << label->getText();
+        EXPECT_FLOAT_EQ(label->getFont().getHeight(), 13.0f);
     }
 
     struct Named
     {
-        juce::Component* c;
+        const char* id;
         const char* name;
         const char* tooltip;
     };
     const Named named[] = {
-        {&editor->seedEditor, "Generation seed",
-         "Reproducible generation number. Generate and Variation advance it."},
-        {&editor->soundBox, "Audition sound",
-         "Audition sound only. MIDI export works with any destination synth."},
-        {&editor->playButton, "Play or stop melody",
+        {"seed", "Generation seed", "Reproducible generation number. Generate and Variation advance it."},
+        {"tone", "Audition sound", "Audition sound only. MIDI export works with any destination synth."},
+        {"transportPlay", "Play or stop melody",
          "Play or stop VELTO. Audition at the DAW tempo even when its transport is stopped. Space also "
          "toggles "
          "playback."},
-        {&editor->generateButton, "GENERATE",
-         "Create a new melody with the settings below. Locked notes are preserved."},
-        {&editor->variationButton, "VARIATION",
+        {"generate", "GENERATE", "Create a new melody with the settings below. Locked notes are preserved."},
+        {"variation", "VARIATION",
          "Change part of this melody while preserving locked notes. Undo is available."},
-        {&editor->dragButton, "",
+        {"dragMidi", "",
          "Drag this melody as a MIDI file onto a DAW instrument track. SAVE MIDI is the fallback."},
-        {&editor->followButton, "",
+        {"follow", "",
          "Use DAW tempo and follow its playback. Local PLAY/STOP temporarily overrides transport until the "
          "next DAW "
          "start/stop."},
-        {&editor->monitorButton, "",
+        {"monitor", "",
          "Listen through VELTO's internal audition sound. Switching this off keeps MIDI output active."},
-        {&editor->volumeSlider, "Audition volume",
-         "Internal audition volume only. Does not change MIDI velocities."},
-        {&editor->sizeBox, "Display size",
+        {"level", "Audition volume", "Internal audition volume only. Does not change MIDI velocities."},
+        {"viewSize", "Display size",
          "Scale the entire interface, including text. Fit Screen adapts it to this display. You can also "
          "drag the "
          "window corner."},
     };
     for (const auto& n : named)
     {
-        SCOPED_TRACE(n.name);
+        SCOPED_TRACE(n.id);
+        auto& c = control<juce::Component>(n.id);
         if (juce::String(n.name).isNotEmpty())
         {
-            EXPECT_EQ(n.c->getName(), n.name);
+            EXPECT_EQ(c.getName(), n.name);
         }
-        auto* tip = dynamic_cast<juce::SettableTooltipClient*>(n.c);
+        auto* tip = dynamic_cast<juce::SettableTooltipClient*>(&c);
         ASSERT_NE(tip, nullptr);
         EXPECT_EQ(tip->getTooltip(), n.tooltip);
     }
 
-    EXPECT_EQ(editor->playButton.getComponentID(), "transportPlay");
-    EXPECT_EQ(editor->sizeBox.getComponentID(), "viewSize");
-    EXPECT_EQ(editor->followButton.getButtonText(), "SYNC TO DAW");
-    EXPECT_EQ(editor->monitorButton.getButtonText(), "MONITOR SOUND");
-    EXPECT_EQ(editor->dragButton.getButtonText(), "DRAG MIDI");
-    EXPECT_EQ(editor->playButton.findColour(juce::TextButton::buttonColourId), velto::accent);
-    EXPECT_EQ(editor->playButton.findColour(juce::TextButton::textColourOffId), velto::bg);
-    EXPECT_EQ(editor->generateButton.findColour(juce::TextButton::buttonColourId).getARGB(), 0xff62c5ecu);
-    EXPECT_EQ(editor->generateButton.findColour(juce::TextButton::textColourOffId), velto::bg);
-    EXPECT_EQ(editor->dragButton.findColour(juce::TextButton::buttonColourId).getARGB(), 0xff285c61u);
-    EXPECT_EQ(editor->volumeSlider.findColour(juce::Slider::thumbColourId), velto::accent);
+    auto& play = control<juce::TextButton>("transportPlay");
+    auto& generate = control<juce::TextButton>("generate");
+    auto& drag = control<juce::TextButton>("dragMidi");
+    EXPECT_EQ(control<juce::ToggleButton>("follow").getButtonText(), "SYNC TO DAW");
+    EXPECT_EQ(control<juce::ToggleButton>("monitor").getButtonText(), "MONITOR SOUND");
+    EXPECT_EQ(drag.getButtonText(), "DRAG MIDI");
+    EXPECT_EQ(play.findColour(juce::TextButton::buttonColourId), velto::accent);
+    EXPECT_EQ(play.findColour(juce::TextButton::textColourOffId), velto::bg);
+    EXPECT_EQ(generate.findColour(juce::TextButton::buttonColourId).getARGB(), 0xff62c5ecu);
+    EXPECT_EQ(generate.findColour(juce::TextButton::textColourOffId), velto::bg);
+    EXPECT_EQ(drag.findColour(juce::TextButton::buttonColourId).getARGB(), 0xff285c61u);
+    EXPECT_EQ(control<juce::Slider>("level").findColour(juce::Slider::thumbColourId), velto::accent);
 
-    const std::pair<juce::TextButton*, const char*> commands[] = {{&editor->generateButton, "GENERATE"},
-                                                                  {&editor->variationButton, "VARIATION"},
-                                                                  {&editor->undoButton, "UNDO"},
-                                                                  {&editor->redoButton, "REDO"},
-                                                                  {&editor->reverseButton, "REVERSE"},
-                                                                  {&editor->rotateButton, "ROTATE"},
-                                                                  {&editor->degreeUpButton, "+ DEGREE"},
-                                                                  {&editor->degreeDownButton, "- DEGREE"},
-                                                                  {&editor->saveMidiButton, "SAVE MIDI"},
-                                                                  {&editor->savePhraseButton, "SAVE PHRASE"},
-                                                                  {&editor->openPhraseButton, "OPEN PHRASE"}};
-    for (const auto& [b, text] : commands)
+    const std::pair<const char*, const char*> commands[] = {{"generate", "GENERATE"},
+                                                            {"variation", "VARIATION"},
+                                                            {"undo", "UNDO"},
+                                                            {"redo", "REDO"},
+                                                            {"reverse", "REVERSE"},
+                                                            {"rotate", "ROTATE"},
+                                                            {"degreeUp", "+ DEGREE"},
+                                                            {"degreeDown", "- DEGREE"},
+                                                            {"saveMidi", "SAVE MIDI"},
+                                                            {"savePhrase", "SAVE PHRASE"},
+                                                            {"openPhrase", "OPEN PHRASE"}};
+    for (const auto& [id, text] : commands)
     {
+        auto* b = &control<juce::TextButton>(id);
         EXPECT_EQ(b->getButtonText(), text);
         EXPECT_EQ(b->getName(), text);
         b->setEnabled(true); // a disabled component never reports that it wants focus
         EXPECT_TRUE(b->getWantsKeyboardFocus()) << text;
     }
-    const char* toggles[] = {"REST", "ACCENT", "SLIDE", "LOCK"};
-    for (size_t k = 0; k < 4; ++k)
-        EXPECT_EQ(editor->stepToggles[k].getButtonText(), toggles[k]);
+    const std::pair<const char*, const char*> toggles[] = {
+        {"stepRest", "REST"}, {"stepAccent", "ACCENT"}, {"stepSlide", "SLIDE"}, {"stepLock", "LOCK"}};
+    for (const auto& [id, text] : toggles)
+        EXPECT_EQ(control<juce::ToggleButton>(id).getButtonText(), text);
 
-    EXPECT_EQ(editor->helpLabel.getText(),
+    auto& help = control<juce::Label>("help");
+    auto& status = control<juce::Label>("status");
+    EXPECT_EQ(help.getText(),
               "Draw pitch   Shift: rest   Right-click: accent   Alt: lock   Ctrl: slide   Arrows: edit");
-    EXPECT_EQ(editor->statusLabel.findColour(juce::Label::textColourId), velto::ink);
-    EXPECT_TRUE(editor->statusLabel.getFont().isBold());
-    EXPECT_FLOAT_EQ(editor->statusLabel.getFont().getHeight(), 21.0f);
-    EXPECT_EQ(editor->noticeLabel.findColour(juce::Label::textColourId).getARGB(), 0xffb1c7d7u);
-    EXPECT_EQ(editor->helpLabel.findColour(juce::Label::textColourId).getARGB(), 0xffb1c7d7u);
-    EXPECT_EQ(editor->stepLabel.findColour(juce::Label::textColourId), velto::ink);
+    EXPECT_EQ(status.findColour(juce::Label::textColourId), velto::ink);
+    EXPECT_TRUE(status.getFont().isBold());
+    EXPECT_FLOAT_EQ(status.getFont().getHeight(), 21.0f);
+    EXPECT_EQ(control<juce::Label>("notice").findColour(juce::Label::textColourId).getARGB(), 0xffb1c7d7u);
+    EXPECT_EQ(help.findColour(juce::Label::textColourId).getARGB(), 0xffb1c7d7u);
+    EXPECT_EQ(control<juce::Label>("stepLine").findColour(juce::Label::textColourId), velto::ink);
 }
 
 TEST_F(EditorTest, EveryControlHasItsDesignBoundsAndScalesWithTheWindow)
 {
     auto& e = *editor;
-    std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> table{
-        {&e.sizeBox, {1004, 34, 172, 30}},          {&e.playButton, {40, 100, 172, 60}},
-        {&e.statusLabel, {232, 96, 526, 32}},       {&e.noticeLabel, {232, 134, 526, 26}},
-        {&e.followButton, {784, 92, 174, 30}},      {&e.monitorButton, {968, 92, 192, 30}},
-        {&e.soundBox, {784, 142, 174, 30}},         {&e.volumeSlider, {968, 142, 192, 30}},
-        {&e.startBox, {532, 204, 328, 34}},         {&e.generateButton, {876, 204, 140, 34}},
-        {&e.variationButton, {1028, 204, 128, 34}}, {&e.helpLabel, {246, 508, 714, 28}},
-        {&e.undoButton, {978, 508, 82, 30}},        {&e.redoButton, {1072, 508, 82, 30}},
-        {&e.stepLabel, {40, 810, 606, 28}},         {&e.settingLabels[14], {40, 866, 52, 30}},
-        {&e.seedEditor, {96, 866, 108, 30}},        {&e.reverseButton, {232, 866, 118, 30}},
-        {&e.rotateButton, {362, 866, 110, 30}},     {&e.degreeUpButton, {484, 866, 132, 30}},
-        {&e.degreeDownButton, {628, 866, 132, 30}}, {&e.openPhraseButton, {40, 920, 144, 44}},
-        {&e.savePhraseButton, {196, 920, 144, 44}}, {&e.saveMidiButton, {632, 920, 148, 44}},
-        {&e.dragButton, {792, 920, 164, 44}},
+    std::vector<std::pair<juce::String, juce::Rectangle<int>>> table{
+        {"viewSize", {1004, 34, 172, 30}},      {"transportPlay", {40, 100, 172, 60}},
+        {"status", {232, 96, 526, 32}},         {"notice", {232, 134, 526, 26}},
+        {"follow", {784, 92, 174, 30}},         {"monitor", {968, 92, 192, 30}},
+        {"tone", {784, 142, 174, 30}},          {"level", {968, 142, 192, 30}},
+        {"startingPoint", {532, 204, 328, 34}}, {"generate", {876, 204, 140, 34}},
+        {"variation", {1028, 204, 128, 34}},    {"help", {246, 508, 714, 28}},
+        {"undo", {978, 508, 82, 30}},           {"redo", {1072, 508, 82, 30}},
+        {"stepLine", {40, 810, 606, 28}},       {"seedCaption", {40, 866, 52, 30}},
+        {"seed", {96, 866, 108, 30}},           {"reverse", {232, 866, 118, 30}},
+        {"rotate", {362, 866, 110, 30}},        {"degreeUp", {484, 866, 132, 30}},
+        {"degreeDown", {628, 866, 132, 30}},    {"openPhrase", {40, 920, 144, 44}},
+        {"savePhrase", {196, 920, 144, 44}},    {"saveMidi", {632, 920, 148, 44}},
+        {"dragMidi", {792, 920, 164, 44}},
     };
     for (int i = 0; i < 8; ++i)
     {
         const int x = 40 + 280 * (i % 4);
-        table.push_back({&e.settingLabels[static_cast<size_t>(i)], {x, i < 4 ? 242 : 304, 264, 18}});
-        table.push_back({&e.settingBoxes[static_cast<size_t>(i)], {x, i < 4 ? 262 : 324, 264, 30}});
+        const juce::String id = settingIds[i];
+        table.push_back({id + "Caption", {x, i < 4 ? 242 : 304, 264, 18}});
+        table.push_back({id, {x, i < 4 ? 262 : 324, 264, 30}});
     }
     for (int k = 0; k < 6; ++k)
     {
-        table.push_back({&e.settingLabels[static_cast<size_t>(8 + k)], {40 + 187 * k, 424, 176, 20}});
-        table.push_back({&e.settingSliders[static_cast<size_t>(k)], {40 + 187 * k, 446, 176, 28}});
+        const juce::String id = settingIds[8 + k];
+        table.push_back({id + "Caption", {40 + 187 * k, 424, 176, 20}});
+        table.push_back({id, {40 + 187 * k, 446, 176, 28}});
     }
+    const char* const toggles[] = {"stepRest", "stepAccent", "stepSlide", "stepLock"};
     for (int k = 0; k < 4; ++k)
-        table.push_back({&e.stepToggles[static_cast<size_t>(k)], {704 + 112 * k, 810, 104, 28}});
+        table.push_back({toggles[k], {704 + 112 * k, 810, 104, 28}});
 
-    ASSERT_EQ(table.size(), e.scaled.size());
+    // The table holds every control of the window, each once.
+    juce::StringArray ids;
+    collectIds(e, ids);
+    juce::StringArray listed;
+    for (const auto& [id, bounds] : table)
+        listed.add(id);
+    ids.sort(false);
+    listed.sort(false);
+    EXPECT_EQ(ids, listed);
     EXPECT_EQ(VeltoEditor::roll(), juce::Rectangle<int>(92, 562, 1060, 230));
 
     for (const auto& [w, h] : {std::pair{1080, 936}, std::pair{900, 780}, std::pair{1400, 1040}})
     {
         SCOPED_TRACE(w);
         e.setSize(w, h);
-        for (const auto& [c, bounds] : table)
+        for (const auto& [id, bounds] : table)
         {
-            EXPECT_EQ(c->getBounds(), bounds) << c->getName();
-            EXPECT_TRUE(c->getTransform() == e.view) << c->getName();
-            EXPECT_NE(std::find(e.scaled.begin(), e.scaled.end(), c), e.scaled.end()) << c->getName();
+            auto& c = control<juce::Component>(id);
+            EXPECT_EQ(designBounds(e, c), bounds) << id;
+            // The part that holds it, just below the window, scales with the window's view;
+            // nothing in between has a transform of its own.
+            for (juce::Component* p = &c; p != &e; p = p->getParentComponent())
+            {
+                if (p->getParentComponent() == &e)
+                {
+                    EXPECT_TRUE(p->getTransform() == e.view()) << id;
+                }
+                else
+                {
+                    EXPECT_FALSE(p->isTransformed()) << id;
+                }
+            }
         }
         // Every control appears on screen at the window's scale, none at a fixed pixel size.
-        const auto shown = e.getLocalArea(&e.playButton, e.playButton.getLocalBounds().toFloat());
-        EXPECT_NEAR(shown.getWidth(), 172 * e.viewScale, 1.0);
-        EXPECT_NEAR(shown.getHeight(), 60 * e.viewScale, 1.0);
+        auto& play = control<juce::Component>("transportPlay");
+        const auto shown = e.getLocalArea(&play, play.getLocalBounds().toFloat());
+        EXPECT_NEAR(shown.getWidth(), 172 * e.viewScale(), 1.0);
+        EXPECT_NEAR(shown.getHeight(), 60 * e.viewScale(), 1.0);
     }
 }
 
@@ -258,13 +325,14 @@ TEST_F(EditorTest, OpensAtTheStoredSizeShrunkOnlyToFitTheDisplay)
     ASSERT_NE(display, nullptr);
     const float fit = velto::fitScreenScale(display->userArea, 0.9f, true);
     EXPECT_EQ(juce::Point<int>(editor->getWidth(), editor->getHeight()), velto::windowSizeForScale(fit));
-    EXPECT_EQ(processor.editorWidth.load(), editor->getWidth());
+    EXPECT_EQ(processor.windowSize().width(), editor->getWidth());
 
     // A 1080 by 936 window lays out at nine tenths of the design size.
     editor->setSize(1080, 936);
-    EXPECT_FLOAT_EQ(editor->viewScale, 0.9f);
-    EXPECT_EQ(editor->sizeBox.getSelectedId(), 4);
-    const auto shown = editor->getLocalArea(&editor->sizeBox, editor->sizeBox.getLocalBounds().toFloat());
+    EXPECT_FLOAT_EQ(editor->viewScale(), 0.9f);
+    auto& sizeBox = control<juce::ComboBox>("viewSize");
+    EXPECT_EQ(sizeBox.getSelectedId(), 4);
+    const auto shown = editor->getLocalArea(&sizeBox, sizeBox.getLocalBounds().toFloat());
     EXPECT_NEAR(shown.getX(), 903.6f, 1e-3f);
     EXPECT_NEAR(shown.getY(), 30.6f, 1e-3f);
     EXPECT_NEAR(shown.getWidth(), 154.8f, 1e-3f);
@@ -273,61 +341,67 @@ TEST_F(EditorTest, OpensAtTheStoredSizeShrunkOnlyToFitTheDisplay)
 
 TEST_F(EditorTest, SizeBoxChoicesResizeTheWindowAndCornerDragsShowThePercentage)
 {
+    auto& sizeBox = control<juce::ComboBox>("viewSize");
+    const auto& stored = processor.windowSize();
     const std::tuple<int, int, int> cases[] = {{2, 720, 624},   {3, 900, 780},   {4, 1080, 936},
                                                {5, 1200, 1040}, {6, 1500, 1300}, {7, 1800, 1560}};
     for (const auto& [id, w, h] : cases)
     {
         SCOPED_TRACE(id);
-        choose(editor->sizeBox, id);
+        choose(sizeBox, id);
         EXPECT_EQ(editor->getWidth(), w);
         EXPECT_EQ(editor->getHeight(), h);
-        EXPECT_EQ(editor->sizeBox.getSelectedId(), id);
-        EXPECT_EQ(processor.editorWidth.load(), w);
-        EXPECT_EQ(processor.editorHeight.load(), h);
+        EXPECT_EQ(sizeBox.getSelectedId(), id);
+        EXPECT_EQ(stored.width(), w);
+        EXPECT_EQ(stored.height(), h);
     }
 
     editor->setSize(1000, 867);
-    EXPECT_NEAR(editor->viewScale, 0.8333f, 1e-4f);
-    EXPECT_EQ(editor->sizeBox.getSelectedId(), 0);
-    EXPECT_EQ(editor->sizeBox.getText(), "83%");
+    EXPECT_NEAR(editor->viewScale(), 0.8333f, 1e-4f);
+    EXPECT_EQ(sizeBox.getSelectedId(), 0);
+    EXPECT_EQ(sizeBox.getText(), "83%");
 
     // A host that ignores the aspect ratio: the design is centred at 1.0.
     editor->setSize(1400, 1040);
-    EXPECT_FLOAT_EQ(editor->viewScale, 1.0f);
-    EXPECT_EQ(juce::Point<float>(92.0f, 562.0f).transformedBy(editor->view),
+    EXPECT_FLOAT_EQ(editor->viewScale(), 1.0f);
+    EXPECT_EQ(juce::Point<float>(92.0f, 562.0f).transformedBy(editor->view()),
               juce::Point<float>(192.0f, 562.0f));
 
     // A host that forces a width below the limit: the stored width is still the minimum.
     editor->setSize(700, 624);
-    EXPECT_EQ(processor.editorWidth.load(), 720);
-    EXPECT_EQ(processor.editorHeight.load(), 624);
+    EXPECT_EQ(stored.width(), 720);
+    EXPECT_EQ(stored.height(), 624);
 
     // Fit screen from the box follows the display and may grow the window.
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     ASSERT_NE(display, nullptr);
-    choose(editor->sizeBox, 1);
+    choose(sizeBox, 1);
     const auto fitted = velto::windowSizeForScale(velto::fitScreenScale(display->userArea, 1.0f, false));
     EXPECT_EQ(juce::Point<int>(editor->getWidth(), editor->getHeight()), fitted);
 }
 
+// The framework lays the window out once while the constructor sets the size limits, before
+// the stored size has been read: that layout must neither store the minimum size over the
+// stored one nor scale anything.
 TEST_F(EditorTest, ResizedBeforeConstructionEndsLaysOutNothing)
 {
-    const float before = editor->viewScale;
-    const int storedWidth = processor.editorWidth.load();
-    editor->ready = false;
-    editor->setSize(900, 780);
-    EXPECT_FLOAT_EQ(editor->viewScale, before);
-    EXPECT_EQ(processor.editorWidth.load(), storedWidth);
-    EXPECT_NE(storedWidth, 900);
-    editor->ready = true;
-    editor->resized();
-    EXPECT_FLOAT_EQ(editor->viewScale, 0.75f);
-    EXPECT_EQ(processor.editorWidth.load(), 900);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE(display, nullptr);
+    // 75 %, unless the display is too small even for that.
+    const auto expected = velto::windowSizeForScale(velto::fitScreenScale(display->userArea, 0.75f, true));
+
+    editor.reset();
+    processor.windowSize().store(900, 780);
+    open();
+    EXPECT_EQ(juce::Point<int>(editor->getWidth(), editor->getHeight()), expected);
+    EXPECT_FLOAT_EQ(editor->viewScale(), velto::viewScaleFor(expected.x, expected.y));
+    EXPECT_EQ(processor.windowSize().width(), expected.x);
+    EXPECT_EQ(processor.windowSize().height(), expected.y);
 }
 
 TEST_F(EditorTest, SeedFieldTakesOnlyUpToTenDigits)
 {
-    auto& seed = editor->seedEditor;
+    auto& seed = control<juce::TextEditor>("seed");
     seed.setText("", false);
     seed.insertTextAtCaret("12ab3");
     EXPECT_EQ(seed.getText(), "123");
@@ -338,7 +412,7 @@ TEST_F(EditorTest, SeedFieldTakesOnlyUpToTenDigits)
 
 TEST_F(EditorTest, VolumeShowsPercentOfTheRangeAndReadsTypedPercentages)
 {
-    auto& v = editor->volumeSlider;
+    auto& v = control<juce::Slider>("level");
     EXPECT_EQ(v.getMinimum(), 0.0);
     EXPECT_EQ(v.getMaximum(), 0.5);
     EXPECT_EQ(v.getTextFromValue(0.5), "100%");
@@ -349,17 +423,18 @@ TEST_F(EditorTest, VolumeShowsPercentOfTheRangeAndReadsTypedPercentages)
 
     // Attached to "level": moving the slider moves the parameter.
     v.setValue(0.25, juce::sendNotificationSync);
-    EXPECT_NEAR(processor.valueTreeState.getRawParameterValue("level")->load(), 0.25f, 1e-6f);
+    EXPECT_NEAR(processor.parameterState().getRawParameterValue("level")->load(), 0.25f, 1e-6f);
 }
 
 TEST_F(EditorTest, ParameterControlsFollowTheirParameters)
 {
-    auto* follow = processor.valueTreeState.getParameter("follow");
-    auto* monitor = processor.valueTreeState.getParameter("monitor");
-    auto* tone = processor.valueTreeState.getParameter("tone");
-    EXPECT_TRUE(editor->followButton.getToggleState());
-    EXPECT_TRUE(editor->monitorButton.getToggleState());
-    EXPECT_EQ(editor->soundBox.getSelectedId(), 1);
+    auto& state = processor.parameterState();
+    auto* follow = state.getParameter("follow");
+    auto* monitor = state.getParameter("monitor");
+    auto* tone = state.getParameter("tone");
+    EXPECT_TRUE(control<juce::ToggleButton>("follow").getToggleState());
+    EXPECT_TRUE(control<juce::ToggleButton>("monitor").getToggleState());
+    EXPECT_EQ(control<juce::ComboBox>("tone").getSelectedId(), 1);
 
     follow->setValueNotifyingHost(0.0f);
     monitor->setValueNotifyingHost(0.0f);
@@ -367,31 +442,32 @@ TEST_F(EditorTest, ParameterControlsFollowTheirParameters)
     // Parameter changes reach the controls asynchronously on the message thread; reopen to read them.
     editor.reset();
     open();
-    EXPECT_FALSE(editor->followButton.getToggleState());
-    EXPECT_FALSE(editor->monitorButton.getToggleState());
-    EXPECT_EQ(editor->soundBox.getSelectedId(), 3);
+    EXPECT_FALSE(control<juce::ToggleButton>("follow").getToggleState());
+    EXPECT_FALSE(control<juce::ToggleButton>("monitor").getToggleState());
+    EXPECT_EQ(control<juce::ComboBox>("tone").getSelectedId(), 3);
 
-    editor_test::click(editor->followButton);
-    EXPECT_GT(processor.valueTreeState.getRawParameterValue("follow")->load(), 0.5f);
-    choose(editor->soundBox, 2);
-    EXPECT_EQ(static_cast<int>(processor.valueTreeState.getRawParameterValue("tone")->load()), 1);
+    editor_test::click(control<juce::ToggleButton>("follow"));
+    EXPECT_GT(state.getRawParameterValue("follow")->load(), 0.5f);
+    choose(control<juce::ComboBox>("tone"), 2);
+    EXPECT_EQ(static_cast<int>(state.getRawParameterValue("tone")->load()), 1);
 }
 
 TEST_F(EditorTest, OpeningAndClosingLeavesTheProcessorMelodyAlone)
 {
     const auto before = processor.melody();
-    const int version = processor.melodyVersion;
+    const int version = processor.engine().melodies().version();
     for (int i = 0; i < 100; ++i)
     {
         editor.reset();
         open();
-        EXPECT_EQ(editor->startBox.getSelectedId(), 1);
-        EXPECT_EQ(editor->startBox.getText(), "Goa spiral");
+        auto& startingPoint = control<juce::ComboBox>("startingPoint");
+        EXPECT_EQ(startingPoint.getSelectedId(), 1);
+        EXPECT_EQ(startingPoint.getText(), "Goa spiral");
     }
     EXPECT_EQ(processor.melody(), before);
-    EXPECT_EQ(processor.melodyVersion, version);
-    EXPECT_EQ(editor->working, before);
-    EXPECT_TRUE(editor->undo.empty());
+    EXPECT_EQ(processor.engine().melodies().version(), version);
+    EXPECT_EQ(working(), before);
+    EXPECT_EQ(history().undoCount(), 0u);
 }
 
 TEST_F(EditorTest, CornerDragsKeepTheAspectRatioWithinTheSizeLimits)
@@ -414,24 +490,25 @@ TEST_F(EditorTest, LabelsFieldsAndTextBoxesUseTheirFonts)
         float height;
         bool bold;
     };
-    std::vector<Text> texts{{&editor->noticeLabel, 14.0f, false},
-                            {&editor->stepLabel, 14.0f, false},
-                            {&editor->helpLabel, 13.0f, false},
-                            {&editor->statusLabel, 21.0f, true}};
-    for (auto& caption : editor->settingLabels)
-        texts.push_back({&caption, 13.0f, false});
+    std::vector<Text> texts{{&control<juce::Label>("notice"), 14.0f, false},
+                            {&control<juce::Label>("stepLine"), 14.0f, false},
+                            {&control<juce::Label>("help"), 13.0f, false},
+                            {&control<juce::Label>("status"), 21.0f, true}};
+    for (auto* caption : captions(*editor))
+        texts.push_back({caption, 13.0f, false});
     for (const auto& t : texts)
     {
         SCOPED_TRACE(t.label->getText());
         EXPECT_FLOAT_EQ(t.label->getFont().getHeight(), t.height);
         EXPECT_EQ(t.label->getFont().isBold(), t.bold);
     }
-    EXPECT_FLOAT_EQ(editor->seedEditor.getFont().getHeight(), 14.0f);
-    EXPECT_FALSE(editor->seedEditor.getFont().isBold());
+    auto& seed = control<juce::TextEditor>("seed");
+    EXPECT_FLOAT_EQ(seed.getFont().getHeight(), 14.0f);
+    EXPECT_FALSE(seed.getFont().isBold());
 
-    std::vector<std::pair<juce::Slider*, int>> boxes{{&editor->volumeSlider, 50}};
-    for (auto& s : editor->settingSliders)
-        boxes.push_back({&s, 48});
+    std::vector<std::pair<juce::Slider*, int>> boxes{{&control<juce::Slider>("level"), 50}};
+    for (size_t k = 8; k < 14; ++k)
+        boxes.push_back({&control<juce::Slider>(settingIds[k]), 48});
     for (const auto& [slider, width] : boxes)
     {
         SCOPED_TRACE(slider->getName());
@@ -439,5 +516,26 @@ TEST_F(EditorTest, LabelsFieldsAndTextBoxesUseTheirFonts)
         EXPECT_EQ(slider->getTextBoxHeight(), 26);
         EXPECT_TRUE(slider->isTextBoxEditable());
         EXPECT_EQ(slider->getTextBoxPosition(), juce::Slider::TextBoxRight);
+    }
+}
+
+// Regression: the sliders' text boxes copy the look's colours when they are made; made inside
+// their panel before the window had its look, they kept the framework's default colours.
+TEST_F(EditorTest, SliderTextBoxesShowTheWindowsFieldColours)
+{
+    std::vector<const char*> sliders{"level"};
+    for (size_t k = 8; k < 14; ++k)
+        sliders.push_back(settingIds[k]);
+    for (const char* id : sliders)
+    {
+        SCOPED_TRACE(id);
+        juce::Label* box = nullptr;
+        for (auto* child : control<juce::Slider>(id).getChildren())
+            if (auto* label = dynamic_cast<juce::Label*>(child))
+                box = label;
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->findColour(juce::Label::backgroundColourId).getARGB(), 0xff101c2au);
+        EXPECT_EQ(box->findColour(juce::Label::outlineColourId).getARGB(), 0xff466076u);
+        EXPECT_EQ(box->findColour(juce::Label::textColourId), velto::ink);
     }
 }
