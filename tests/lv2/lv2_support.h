@@ -3,11 +3,11 @@
 // Shared by the LV2 host tests: running the rig and the lilv tools, the notes a rolling host
 // expects, state blobs, and programs run with their own environment.
 
+#include "model/compose.h"
+#include "model/initial_melody.h"
+#include "model/melody_tree.h"
 #include "support/spawned.h"
 #include "support/temp_folder.h"
-#include "model/initial_melody.h"
-#include "model/compose.h"
-#include "model/melody_tree.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -2,14 +2,14 @@
 // waits for its window, takes a screenshot, closes the window the way a window manager asks it
 // to, and checks what the application left in its settings file.
 
-#include "support/spawned.h"
-#include "support/temp_folder.h"
 #include "editor/roll_geometry.h"
 #include "editor/scaling.h"
-#include "model/initial_melody.h"
 #include "io/plugin_state.h"
 #include "model/compose.h"
+#include "model/initial_melody.h"
 #include "model/melody_tree.h"
+#include "support/spawned.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,9 +1,9 @@
-#include "support/temp_folder.h"
-#include "model/initial_melody.h"
 #include "io/midi_export.h"
 #include "io/phrase_file.h"
 #include "model/compose.h"
+#include "model/initial_melody.h"
 #include "model/tables.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
