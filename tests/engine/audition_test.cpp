@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <random>
 #include <vector>
 
@@ -132,6 +133,22 @@ Comparison compareWithPlain(const Traffic& t, int tone, AuditionVoices& fast, Pl
     return c;
 }
 
+const char* buildName(AuditionVoices::Vectors v)
+{
+    switch (v)
+    {
+    case AuditionVoices::Vectors::widest:
+        return "widest";
+    case AuditionVoices::Vectors::fma:
+        return "AVX2 and FMA";
+    case AuditionVoices::Vectors::avx:
+        return "AVX";
+    case AuditionVoices::Vectors::baseline:
+        return "baseline";
+    }
+    return "?";
+}
+
 void expectSameVoices(const AuditionVoices& fast, const PlainVoices& plain)
 {
     for (int n = 0; n < 128; ++n)
@@ -194,17 +211,32 @@ TEST(Audition, AttackAndReleaseTimes)
     EXPECT_EQ(v.probe(60).phase, phase); // a silent voice's phase stands still
 }
 
-TEST(Audition, MatchesThePlainFormulaWithinAMillionth)
+// Every build of the inner loops that this processor runs; the others are named as skipped.
+std::vector<AuditionVoices::Vectors> buildsHere()
 {
-    // Every kind of traffic for each tone, with each build of the mixing loops, compared sample
+    using V = AuditionVoices::Vectors;
+    std::vector<V> builds;
+    for (const V v : {V::fma, V::avx, V::baseline})
+    {
+        if (AuditionVoices::canRun(v))
+            builds.push_back(v);
+        else
+            std::cout << "[ SKIPPED  ] the " << buildName(v) << " build: this processor cannot run it\n";
+    }
+    return builds;
+}
+
+TEST(Audition, EveryBuildMatchesThePlainFormulaWithinAMillionth)
+{
+    // Every kind of traffic for each tone, with each build of the inner loops, compared sample
     // by sample; then the voices' phases, gates and levels.
-    for (const auto vectors : {AuditionVoices::Vectors::widest, AuditionVoices::Vectors::baseline})
+    for (const auto vectors : buildsHere())
+    {
+        ASSERT_EQ(AuditionVoices(vectors).vectors(), vectors);
         for (const Traffic& t : traffics)
             for (const int tone : {0, 1, 2, 7})
             {
-                SCOPED_TRACE(testing::Message()
-                             << t.name << ", tone " << tone << ", "
-                             << (vectors == AuditionVoices::Vectors::widest ? "widest" : "baseline"));
+                SCOPED_TRACE(testing::Message() << t.name << ", tone " << tone << ", " << buildName(vectors));
                 AuditionVoices fast(vectors);
                 PlainVoices plain(t.rate);
                 const Comparison c = compareWithPlain(t, tone, fast, plain);
@@ -212,6 +244,7 @@ TEST(Audition, MatchesThePlainFormulaWithinAMillionth)
                 EXPECT_GT(c.loudest, 0.05);
                 expectSameVoices(fast, plain);
             }
+    }
 }
 
 TEST(Audition, AChordHeldForTwentySecondsStaysOnTheFormula)
@@ -239,29 +272,6 @@ TEST(Audition, AChordHeldForTwentySecondsStaysOnTheFormula)
     }
     EXPECT_LT(worst, 1e-6);
     expectSameVoices(fast, plain);
-}
-
-TEST(Audition, BothBuildsOfTheMixingLoopsGiveTheSameSamples)
-{
-    // The processor picks the widest build it can run; a machine without it must sound the same.
-    for (const Traffic& t : traffics)
-        for (const int tone : {0, 1, 2})
-        {
-            SCOPED_TRACE(testing::Message() << t.name << ", tone " << tone);
-            AuditionVoices widest(AuditionVoices::Vectors::widest);
-            AuditionVoices baseline(AuditionVoices::Vectors::baseline);
-            PlainVoices plainA(t.rate), plainB(t.rate);
-            std::vector<float> a, b;
-            compareWithPlain(t, tone, widest, plainA, &a);
-            compareWithPlain(t, tone, baseline, plainB, &b);
-            ASSERT_EQ(a.size(), b.size());
-            EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
-            for (int n = 0; n < 128; ++n)
-            {
-                EXPECT_EQ(widest.probe(n).phase, baseline.probe(n).phase) << n;
-                EXPECT_EQ(widest.probe(n).envelope, baseline.probe(n).envelope) << n;
-            }
-        }
 }
 
 TEST(Audition, SilenceWhenNothingSounds)

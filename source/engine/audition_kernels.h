@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The inner loops of the preview voices, compiled once for each instruction set they may run
+// on; AuditionVoices picks one set at construction. Every build computes the same formula in
+// single precision (the output's own) from the voices' double-precision state.
+namespace velto::audition
+{
+
+// Consecutive samples computed side by side: one block.
+constexpr int lanes = 8;
+// Samples one run may span; the per-block tables reach this far.
+constexpr int runLength = 512;
+constexpr int runBlocks = runLength / lanes;
+
+// What one sounding voice brings to a run. Run sample i = 8j + k (block j, lane k) is the
+// voice's phasor, as it stood at the last rendered sample, turned by 8j samples (the block
+// tables) and then by k + 1 samples (the lane tables).
+struct MixVoice
+{
+    const float* blockCos; // runBlocks entries
+    const float* blockSin;
+    const float* laneCos; // lanes entries
+    const float* laneSin;
+    const float* envelope; // the rise or fall table: amplitude at sample i = base + scale x envelope[i]
+    float sin0;
+    float cos0;
+    float base;
+    float scale;
+    int32_t audible; // the run's first samples in which the voice sounds, at least 1
+};
+
+// The waveform of phasor (s, c) = (sin x, cos x): s (alpha + c (beta + c gamma)), or s alone.
+struct Waveform
+{
+    float alpha;
+    float beta;
+    float gamma;
+    bool pure;
+};
+
+struct Kernels
+{
+    // mix[i] for i < count, rounded up to whole blocks: the sum of every voice's samples; the
+    // voices' amplitudes carry the soft clip's input scale.
+    void (*mix)(const MixVoice* voices, int voiceCount, int count, const Waveform& waveform, float* mix);
+    // out[i] = tanh(mix[i]) x gain for i < count.
+    void (*clip)(const float* mix, float* out, int count, float gain);
+};
+
+// Any processor this code compiles for: the compiler's baseline vectors (SSE2 on x86-64).
+const Kernels& baselineKernels();
+#if defined(__x86_64__) || defined(__i386__)
+const Kernels& avxKernels();
+const Kernels& fmaKernels(); // AVX2 with fused multiply-add
+#endif
+
+} // namespace velto::audition

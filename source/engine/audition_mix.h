@@ -1,0 +1,198 @@
+// The preview voices' inner loops, written once over a build's vector operations and compiled
+// by each build's file (audition_mix_*.cpp) under its own instruction set. That file defines
+// `Ops` in an unnamed namespace and includes this one after its target pragma: everything here
+// is a template over Ops or lives in the unnamed namespace, so no build shares code with
+// another. Include nothing else after the pragma.
+//
+// Ops provides: V, a vector of `width` floats (a GCC vector type); madd(a, b, c) = a b + c and
+// msub(a, b, c) = a b - c, fused where the build has fused multiply-add.
+
+namespace velto::audition
+{
+namespace
+{
+
+template <typename V> struct Memory
+{
+    // The same vector read from or written to any float in memory.
+    typedef V Unaligned __attribute__((aligned(alignof(float)), may_alias));
+
+    static inline __attribute__((always_inline)) V load(const float* p)
+    {
+        return *reinterpret_cast<const Unaligned*>(p);
+    }
+    static inline __attribute__((always_inline)) void store(float* p, V v)
+    {
+        *reinterpret_cast<Unaligned*>(p) = v;
+    }
+    static inline __attribute__((always_inline)) V splat(float x)
+    {
+        static_assert(sizeof(V) == 16 || sizeof(V) == 32);
+        if constexpr (sizeof(V) == 16)
+            return V{x, x, x, x};
+        else
+            return V{x, x, x, x, x, x, x, x};
+    }
+};
+
+// Lanes 0..r-1 of laneMask + lanes - r are 1, the others 0.
+alignas(64) constexpr float laneMask[2 * lanes] = {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// One voice into the mix, a block of eight samples at a time. The first voice of a run writes
+// the mix instead of adding to it, and zeros after its last audible block.
+template <typename O, bool pure, bool first>
+inline __attribute__((always_inline)) void addVoice(const MixVoice& v, const Waveform& w, int count,
+                                                    float* mix)
+{
+    using V = typename O::V;
+    using Mem = Memory<V>;
+    constexpr int width = O::width;
+    constexpr int parts = lanes / width;
+    const int audible = v.audible;
+    const int blocks = (audible + lanes - 1) / lanes;
+
+    // The phasor one sample before each block, for all blocks at once.
+    alignas(64) float blockSin[runBlocks];
+    alignas(64) float blockCos[runBlocks];
+    {
+        const V s0 = Mem::splat(v.sin0);
+        const V c0 = Mem::splat(v.cos0);
+        for (int j = 0; j < blocks; j += width)
+        {
+            const V tc = Mem::load(v.blockCos + j);
+            const V ts = Mem::load(v.blockSin + j);
+            Mem::store(blockSin + j, O::madd(s0, tc, c0 * ts));
+            Mem::store(blockCos + j, O::msub(c0, tc, s0 * ts));
+        }
+    }
+
+    V laneCos[static_cast<std::size_t>(parts)];
+    V laneSin[static_cast<std::size_t>(parts)];
+    for (int q = 0; q < parts; ++q)
+    {
+        laneCos[q] = Mem::load(v.laneCos + q * width);
+        laneSin[q] = Mem::load(v.laneSin + q * width);
+    }
+    const V alpha = Mem::splat(w.alpha);
+    const V beta = Mem::splat(w.beta);
+    const V gamma = Mem::splat(w.gamma);
+    const V base = Mem::splat(v.base);
+    const V scale = Mem::splat(v.scale);
+    // The mix is written through vectors that may alias anything: keep the voice in locals.
+    const float* const envelope = v.envelope;
+
+    const auto block = [&](int j, const float* mask) __attribute__((always_inline))
+    {
+        const V bs = Mem::splat(blockSin[j]);
+        const V bc = Mem::splat(blockCos[j]);
+        for (int q = 0; q < parts; ++q)
+        {
+            const int at = j * lanes + q * width;
+            const V s = O::madd(bs, laneCos[q], bc * laneSin[q]);
+            V wave = s;
+            if (!pure)
+            {
+                const V c = O::msub(bc, laneCos[q], bs * laneSin[q]);
+                wave = s * O::madd(O::madd(c, gamma, beta), c, alpha);
+            }
+            V level = O::madd(scale, Mem::load(envelope + at), base);
+            if (mask != nullptr)
+                level *= Mem::load(mask + q * width);
+            Mem::store(mix + at, first ? wave * level : O::madd(wave, level, Mem::load(mix + at)));
+        }
+    };
+    for (int j = 0; j + 1 < blocks; ++j)
+        block(j, nullptr);
+    // Lanes past the voice's last audible sample bring nothing.
+    block(blocks - 1, laneMask + (blocks * lanes - audible));
+
+    if (first)
+        for (int at = blocks * lanes; at < count; at += width)
+            Mem::store(mix + at, V{});
+}
+
+template <typename O, bool pure>
+inline __attribute__((always_inline)) void addVoices(const MixVoice* voices, int voiceCount, int count,
+                                                     const Waveform& w, float* mix)
+{
+    addVoice<O, pure, true>(voices[0], w, count, mix);
+    for (int i = 1; i < voiceCount; ++i)
+        addVoice<O, pure, false>(voices[i], w, count, mix);
+}
+
+template <typename O>
+void mixVoices(const MixVoice* voices, int voiceCount, int count, const Waveform& w, float* mix)
+{
+    using V = typename O::V;
+    if (voiceCount == 0)
+    {
+        for (int at = 0; at < count; at += O::width)
+            Memory<V>::store(mix + at, V{});
+        return;
+    }
+    if (w.pure)
+        addVoices<O, true>(voices, voiceCount, count, w, mix);
+    else
+        addVoices<O, false>(voices, voiceCount, count, w, mix);
+}
+
+// tanh near zero, where the mix nearly always is: a rational form within 1.2e-8 of tanh for
+// |x| <= 2, and within 2e-7 in single precision; larger values take the library's tanh.
+constexpr float gentleLimit = 2.0f;
+
+template <typename O> inline __attribute__((always_inline)) typename O::V gentleTanh(typename O::V x)
+{
+    using Mem = Memory<typename O::V>;
+    const auto x2 = x * x;
+    const auto num =
+        O::madd(O::madd(x2 + Mem::splat(378.0f), x2, Mem::splat(17325.0f)), x2, Mem::splat(135135.0f));
+    const auto den =
+        O::madd(O::madd(O::madd(x2, Mem::splat(28.0f), Mem::splat(3150.0f)), x2, Mem::splat(62370.0f)), x2,
+                Mem::splat(135135.0f));
+    return x * num / den;
+}
+
+template <typename O> void softClip(const float* mix, float* out, int count, float gain)
+{
+    using V = typename O::V;
+    using Mem = Memory<V>;
+    constexpr int width = O::width;
+    const V level = Mem::splat(gain);
+    const V limit = Mem::splat(gentleLimit * gentleLimit);
+    // Loud samples are rare: the same pass notes whether the run has any.
+    auto loud = V{} < V{};
+    int i = 0;
+    for (; i + width <= count; i += width)
+    {
+        const V x = Mem::load(mix + i);
+        loud |= x * x > limit;
+        Mem::store(out + i, gentleTanh<O>(x) * level);
+    }
+    bool anyLoud = false;
+    for (int k = 0; k < width; ++k)
+        anyLoud |= loud[k] != 0;
+    if (i < count)
+    {
+        alignas(64) float last[static_cast<std::size_t>(width)];
+        Mem::store(last, gentleTanh<O>(Mem::load(mix + i)) * level);
+        for (int k = 0; i + k < count; ++k)
+        {
+            out[i + k] = last[k];
+            anyLoud |= mix[i + k] * mix[i + k] > gentleLimit * gentleLimit;
+        }
+    }
+    if (!anyLoud)
+        return;
+    for (int k = 0; k < count; ++k)
+        if (mix[k] * mix[k] > gentleLimit * gentleLimit)
+            out[k] =
+                static_cast<float>(__builtin_tanh(static_cast<double>(mix[k])) * static_cast<double>(gain));
+}
+
+template <typename O> constexpr Kernels kernelsOf()
+{
+    return Kernels{&mixVoices<O>, &softClip<O>};
+}
+
+} // namespace
+} // namespace velto::audition
