@@ -1,6 +1,6 @@
 // The preview voices alone: nanoseconds per output sample for each build of the inner loops
-// this processor runs, with 0 to 16 voices held (after their attack) or releasing, in runs of
-// 512 samples, and for the soft clip alone (one quiet voice).
+// this processor runs, with 1 to 16 voices held (after their attack) or releasing, in runs of
+// 512 samples, for the soft pluck (tone 0) and the pure sine (tone 2).
 //   build/benchmarks/velto_audition_benchmark [--benchmark_filter=...]
 
 #include "engine/audition.h"
@@ -8,12 +8,16 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <vector>
 
 namespace
 {
 using velto::AuditionVoices;
 
+// Each iteration times ten runs of 512 samples: of voices held after their attack, or of
+// voices released from full level (they fall silent after fifteen runs); the notes start anew
+// between iterations, untimed.
 void renderVoices(benchmark::State& state, AuditionVoices::Vectors build, bool releasing)
 {
     const auto voiceCount = static_cast<int>(state.range(0));
@@ -21,7 +25,8 @@ void renderVoices(benchmark::State& state, AuditionVoices::Vectors build, bool r
     AuditionVoices voices(build);
     voices.prepare(48000.0);
     std::array<float, 2048> out{};
-    const auto start = [&]
+    constexpr int runs = 10;
+    for (auto _ : state)
     {
         for (int v = 0; v < voiceCount; ++v)
             voices.noteEvent(40 + 3 * v, 100);
@@ -29,24 +34,17 @@ void renderVoices(benchmark::State& state, AuditionVoices::Vectors build, bool r
         if (releasing)
             for (int v = 0; v < voiceCount; ++v)
                 voices.noteEvent(40 + 3 * v, 0);
-    };
-    start();
-    int runs = 0;
-    for (auto _ : state)
-    {
-        voices.render(out.data(), 512, tone, 0.18);
-        benchmark::DoNotOptimize(out.data());
-        if (releasing && ++runs == 10) // the voices fall silent after 15 runs
+        const auto start = std::chrono::steady_clock::now();
+        for (int r = 0; r < runs; ++r)
         {
-            state.PauseTiming();
-            start();
-            runs = 0;
-            state.ResumeTiming();
+            voices.render(out.data(), 512, tone, 0.18);
+            benchmark::DoNotOptimize(out.data());
         }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    state.SetItemsProcessed(state.iterations() * 512);
     state.counters["ns/sample"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 512.0,
+        benchmark::Counter(static_cast<double>(state.iterations()) * runs * 512.0,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -68,6 +66,7 @@ void registerAll()
             for (const int tone : {0, 2})
                 for (const int count : {1, 2, 4, 8, 16})
                     b->Args({count, tone});
+            b->UseManualTime();
         }
     }
 }

@@ -19,18 +19,22 @@ constexpr int resyncSamples = 4096;
 
 // The waveform from the phasor (s, c) = (sin x, cos x) of the fundamental, without further sines:
 // sin x + h2 sin 2x + h3 sin 3x = s (1 - h3 + 2 h2 c + 4 h3 c^2), as sin 2x = 2 s c and
-// sin 3x = s (3 - 4 s^2) = s (4 c^2 - 1).
+// sin 3x = s (3 - 4 s^2) = s (4 c^2 - 1); the quadratic in c completed to a square.
 audition::Waveform waveformOf(int tone)
 {
     const auto shape = [](double second, double third)
     {
-        return audition::Waveform{static_cast<float>(1.0 - third), static_cast<float>(2.0 * second),
-                                  static_cast<float>(4.0 * third), false};
+        const double alpha = 1.0 - third;
+        const double beta = 2.0 * second;
+        const double gamma = 4.0 * third;
+        const double root = std::sqrt(gamma);
+        return audition::Waveform{static_cast<float>(root), static_cast<float>(beta / (2.0 * root)),
+                                  static_cast<float>(alpha - beta * beta / (4.0 * gamma)), false};
     };
     if (tone == 0)
         return shape(0.24, 0.12); // soft pluck
     if (tone == 2)
-        return {1.0f, 0.0f, 0.0f, true}; // pure sine
+        return {0.0f, 0.0f, 1.0f, true}; // pure sine
     return shape(0.5, 0.12);             // bright pluck, also for any unknown index
 }
 
@@ -94,8 +98,17 @@ AuditionVoices::AuditionVoices(Vectors vectors)
         down = down - down * releaseRate;
         rise[i] = up;
         fall[i] = down;
-        riseSamples[i] = static_cast<float>(up);
-        fallSamples[i] = static_cast<float>(down);
+    }
+    for (int j = 0; j < runBlocks; ++j)
+    {
+        attackBlockDecay[static_cast<size_t>(j)] = static_cast<float>(std::pow(1.0 - attackRate, lanes * j));
+        releaseBlockDecay[static_cast<size_t>(j)] =
+            static_cast<float>(std::pow(1.0 - releaseRate, lanes * j));
+    }
+    for (int k = 0; k < lanes; ++k)
+    {
+        attackLaneDecay[static_cast<size_t>(k)] = static_cast<float>(std::pow(1.0 - attackRate, k + 1));
+        releaseLaneDecay[static_cast<size_t>(k)] = static_cast<float>(std::pow(1.0 - releaseRate, k + 1));
     }
 }
 
@@ -182,7 +195,9 @@ void AuditionVoices::render(float* out, int count, int tone, double gain)
 int AuditionVoices::audibleSamples(double envelope, int count) const
 {
     // The released envelope only falls: the first run sample below the silence threshold ends
-    // the voice's sound.
+    // the voice's sound. Most runs end above it.
+    if (envelope * fall[static_cast<size_t>(count - 1)] >= silence)
+        return count;
     int low = 0;
     int high = count;
     while (low < high)
@@ -238,11 +253,14 @@ void AuditionVoices::renderRun(float* out, int count, int tone, double gain)
                 r.blockSin = blockSin[n].data();
                 r.laneCos = laneCos[n].data();
                 r.laneSin = laneSin[n].data();
-                r.envelope = held ? riseSamples.data() : fallSamples.data();
+                r.blockDecay = held ? attackBlockDecay.data() : releaseBlockDecay.data();
+                r.laneDecay = held ? attackLaneDecay.data() : releaseLaneDecay.data();
                 r.sin0 = static_cast<float>(s);
                 r.cos0 = static_cast<float>(c);
-                r.base = static_cast<float>(held ? a * e : 0.0);
+                // Held: a e + a (1 - e) (1 - decay^(i + 1)); released: a e decay^(i + 1).
+                r.base = static_cast<float>(held ? a : 0.0);
                 r.scale = static_cast<float>(held ? a * (1.0 - e) : a * e);
+                r.held = held;
                 r.audible = sounding;
 
                 // The phasor at the voice's last audible sample, turned in double precision.

@@ -108,12 +108,15 @@ class AuditionVoices
     alignas(32) std::array<std::array<float, lanes>, 128> laneSin{};
 
     // rise[i]: a held envelope started from 0 after i + 1 samples; fall[i]: a released one started
-    // from 1; in double for the voices' state and in single precision for the samples. Padded by
-    // one block so the last block of a run reads inside.
+    // from 1; for the voices' state.
     std::array<double, runLength> rise{};
     std::array<double, runLength> fall{};
-    alignas(64) std::array<float, runLength + lanes> riseSamples{};
-    alignas(64) std::array<float, runLength + lanes> fallSamples{};
+    // The smoothers' decays, (1 - rate)^(i + 1) at run sample i = 8j + k, split into a block and
+    // a lane factor for the samples.
+    alignas(64) std::array<float, runBlocks> attackBlockDecay{};
+    alignas(64) std::array<float, runBlocks> releaseBlockDecay{};
+    alignas(32) std::array<float, lanes> attackLaneDecay{};
+    alignas(32) std::array<float, lanes> releaseLaneDecay{};
 
     // The run being rendered: its voices and the mix of all of them, one value per sample.
     std::array<audition::MixVoice, 128> runVoices{};

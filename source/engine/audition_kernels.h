@@ -17,28 +17,35 @@ constexpr int runBlocks = runLength / lanes;
 
 // What one sounding voice brings to a run. Run sample i = 8j + k (block j, lane k) is the
 // voice's phasor, as it stood at the last rendered sample, turned by 8j samples (the block
-// tables) and then by k + 1 samples (the lane tables).
+// tables) and then by k + 1 samples (the lane tables). The voice's level there (amplitude times
+// envelope, with the soft clip's input scale) is a smoother's closed form, a power of its
+// decay, which splits the same way: decay^(i + 1) = blockDecay[j] x laneDecay[k], and
+//   held (attack):  level = base - scale x decay^(i + 1)
+//   released:       level = scale x decay^(i + 1).
 struct MixVoice
 {
     const float* blockCos; // runBlocks entries
     const float* blockSin;
     const float* laneCos; // lanes entries
     const float* laneSin;
-    const float* envelope; // the rise or fall table: amplitude at sample i = base + scale x envelope[i]
+    const float* blockDecay; // runBlocks entries
+    const float* laneDecay;  // lanes entries
     float sin0;
     float cos0;
     float base;
     float scale;
+    bool held;
     int32_t audible; // the run's first samples in which the voice sounds, at least 1
 };
 
 // The waveform of phasor (s, c) = (sin x, cos x): s (alpha + c (beta + c gamma)), or s alone.
+// Written as s (u^2 + offset) with u = root c + shift: one multiply-add fewer per sample.
 struct Waveform
 {
-    float alpha;
-    float beta;
-    float gamma;
-    bool pure;
+    float root;   // sqrt(gamma)
+    float shift;  // beta / (2 sqrt(gamma))
+    float offset; // alpha - beta^2 / (4 gamma)
+    bool pure;    // s alone
 };
 
 struct Kernels

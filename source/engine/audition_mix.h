@@ -4,8 +4,9 @@
 // is a template over Ops or lives in the unnamed namespace, so no build shares code with
 // another. Include nothing else after the pragma.
 //
-// Ops provides: V, a vector of `width` floats (a GCC vector type); madd(a, b, c) = a b + c and
-// msub(a, b, c) = a b - c, fused where the build has fused multiply-add.
+// Ops provides: V, a vector of `width` floats (a GCC vector type); madd(a, b, c) = a b + c,
+// msub(a, b, c) = a b - c and nmadd(a, b, c) = c - a b, fused where the build has fused
+// multiply-add.
 
 namespace velto::audition
 {
@@ -40,7 +41,11 @@ alignas(64) constexpr float laneMask[2 * lanes] = {1, 1, 1, 1, 1, 1, 1, 1, 0, 0,
 
 // One voice into the mix, a block of eight samples at a time. The first voice of a run writes
 // the mix instead of adding to it, and zeros after its last audible block.
-template <typename O, bool pure, bool first>
+//
+// Per sample: s = sin x from the block's phasor and the lane's turn; for the plucks the shape
+// u^2 + offset from u = root cos x + shift, turned alike; the level. A released voice's level is
+// a block factor times a lane factor, so both go into the turns of s beforehand.
+template <typename O, bool pure, bool held, bool first>
 inline __attribute__((always_inline)) void addVoice(const MixVoice& v, const Waveform& w, int count,
                                                     float* mix)
 {
@@ -51,35 +56,58 @@ inline __attribute__((always_inline)) void addVoice(const MixVoice& v, const Wav
     const int audible = v.audible;
     const int blocks = (audible + lanes - 1) / lanes;
 
-    // The phasor one sample before each block, for all blocks at once.
+    // Per block, for all blocks at once: the phasor one sample before the block; for a held
+    // voice the level's block factor, for a released one the phasor times it.
     alignas(64) float blockSin[runBlocks];
     alignas(64) float blockCos[runBlocks];
+    alignas(64) float levelSin[runBlocks];
+    alignas(64) float levelCos[runBlocks];
     {
         const V s0 = Mem::splat(v.sin0);
         const V c0 = Mem::splat(v.cos0);
+        const V scale = Mem::splat(v.scale);
         for (int j = 0; j < blocks; j += width)
         {
             const V tc = Mem::load(v.blockCos + j);
             const V ts = Mem::load(v.blockSin + j);
-            Mem::store(blockSin + j, O::madd(s0, tc, c0 * ts));
-            Mem::store(blockCos + j, O::msub(c0, tc, s0 * ts));
+            const V bs = O::madd(s0, tc, c0 * ts);
+            const V bc = O::msub(c0, tc, s0 * ts);
+            const V level = scale * Mem::load(v.blockDecay + j);
+            Mem::store(blockSin + j, bs);
+            Mem::store(blockCos + j, bc);
+            if (held)
+            {
+                Mem::store(levelSin + j, level);
+            }
+            else
+            {
+                Mem::store(levelSin + j, bs * level);
+                Mem::store(levelCos + j, bc * level);
+            }
         }
     }
 
-    V laneCos[static_cast<std::size_t>(parts)];
-    V laneSin[static_cast<std::size_t>(parts)];
+    // Per lane: the turns of s, and of u; for a released voice the turns of s carry the lane
+    // factor of the level (s is then the level times sin x).
+    V sinCos[static_cast<std::size_t>(parts)];
+    V sinSin[static_cast<std::size_t>(parts)];
+    V shapeCos[static_cast<std::size_t>(parts)];
+    V shapeSin[static_cast<std::size_t>(parts)];
+    V decay[static_cast<std::size_t>(parts)];
+    const V root = Mem::splat(w.root);
     for (int q = 0; q < parts; ++q)
     {
-        laneCos[q] = Mem::load(v.laneCos + q * width);
-        laneSin[q] = Mem::load(v.laneSin + q * width);
+        const V c = Mem::load(v.laneCos + q * width);
+        const V s = Mem::load(v.laneSin + q * width);
+        decay[q] = Mem::load(v.laneDecay + q * width);
+        sinCos[q] = held ? c : c * decay[q];
+        sinSin[q] = held ? s : s * decay[q];
+        shapeCos[q] = root * c;
+        shapeSin[q] = root * s;
     }
-    const V alpha = Mem::splat(w.alpha);
-    const V beta = Mem::splat(w.beta);
-    const V gamma = Mem::splat(w.gamma);
+    const V shift = Mem::splat(w.shift);
+    const V offset = Mem::splat(w.offset);
     const V base = Mem::splat(v.base);
-    const V scale = Mem::splat(v.scale);
-    // The mix is written through vectors that may alias anything: keep the voice in locals.
-    const float* const envelope = v.envelope;
 
     const auto block = [&](int j, const float* mask) __attribute__((always_inline))
     {
@@ -88,17 +116,28 @@ inline __attribute__((always_inline)) void addVoice(const MixVoice& v, const Wav
         for (int q = 0; q < parts; ++q)
         {
             const int at = j * lanes + q * width;
-            const V s = O::madd(bs, laneCos[q], bc * laneSin[q]);
-            V wave = s;
-            if (!pure)
+            V s;
+            if (held)
             {
-                const V c = O::msub(bc, laneCos[q], bs * laneSin[q]);
-                wave = s * O::madd(O::madd(c, gamma, beta), c, alpha);
+                s = O::madd(bs, sinCos[q], bc * sinSin[q]);
+                s *= O::nmadd(Mem::splat(levelSin[j]), decay[q], base); // base - scale x decay^(i + 1)
             }
-            V level = O::madd(scale, Mem::load(envelope + at), base);
+            else
+            {
+                s = O::madd(Mem::splat(levelSin[j]), sinCos[q], Mem::splat(levelCos[j]) * sinSin[q]);
+            }
             if (mask != nullptr)
-                level *= Mem::load(mask + q * width);
-            Mem::store(mix + at, first ? wave * level : O::madd(wave, level, Mem::load(mix + at)));
+                s *= Mem::load(mask + q * width);
+            if (pure)
+            {
+                Mem::store(mix + at, first ? s : s + Mem::load(mix + at));
+            }
+            else
+            {
+                const V u = O::madd(bc, shapeCos[q], O::nmadd(bs, shapeSin[q], shift));
+                const V shape = O::madd(u, u, offset);
+                Mem::store(mix + at, first ? s * shape : O::madd(s, shape, Mem::load(mix + at)));
+            }
         }
     };
     for (int j = 0; j + 1 < blocks; ++j)
@@ -115,9 +154,17 @@ template <typename O, bool pure>
 inline __attribute__((always_inline)) void addVoices(const MixVoice* voices, int voiceCount, int count,
                                                      const Waveform& w, float* mix)
 {
-    addVoice<O, pure, true>(voices[0], w, count, mix);
+    if (voices[0].held)
+        addVoice<O, pure, true, true>(voices[0], w, count, mix);
+    else
+        addVoice<O, pure, false, true>(voices[0], w, count, mix);
     for (int i = 1; i < voiceCount; ++i)
-        addVoice<O, pure, false>(voices[i], w, count, mix);
+    {
+        if (voices[i].held)
+            addVoice<O, pure, true, false>(voices[i], w, count, mix);
+        else
+            addVoice<O, pure, false, false>(voices[i], w, count, mix);
+    }
 }
 
 template <typename O>

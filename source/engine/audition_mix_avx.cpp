@@ -17,6 +17,7 @@ struct Ops
     static constexpr int width = 8;
     static inline __attribute__((always_inline)) V madd(V a, V b, V c) { return a * b + c; }
     static inline __attribute__((always_inline)) V msub(V a, V b, V c) { return a * b - c; }
+    static inline __attribute__((always_inline)) V nmadd(V a, V b, V c) { return c - a * b; }
 };
 } // namespace
 } // namespace velto::audition

@@ -25,6 +25,10 @@ struct Ops
     {
         return reinterpret_cast<V>(_mm256_fmsub_ps(a, b, c));
     }
+    static inline __attribute__((always_inline)) V nmadd(V a, V b, V c)
+    {
+        return reinterpret_cast<V>(_mm256_fnmadd_ps(a, b, c));
+    }
 };
 } // namespace
 } // namespace velto::audition
