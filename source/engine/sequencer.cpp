@@ -41,6 +41,18 @@ template <typename Visit> void Sequencer::forEachSounding(Visit visit) const
     }
 }
 
+bool Sequencer::anySounding() const
+{
+    uint64_t any = 0;
+    for (int word = 0; word < 16; ++word)
+    {
+        uint64_t flags = 0;
+        std::memcpy(&flags, sounding.data() + 8 * word, sizeof(flags));
+        any |= flags;
+    }
+    return any != 0;
+}
+
 void Sequencer::append(int sample, int note, int velocity)
 {
     if (eventCount < maxEvents)
@@ -56,6 +68,17 @@ void Sequencer::process(const tavr::Melody& melody, double startBeat, double bea
     const double E = S + N * b;
 
     eventCount = 0;
+
+    // Stopped with nothing sounding, as between plays: nothing to release or to start.
+    if (!playing && !anySounding())
+    {
+        wasPlaying = false;
+        resetPending = false;
+        changePending = false;
+        lastEnd = E;
+        lastUpper = S + (N - 1 + 0.0000001) * b;
+        return;
+    }
 
     const bool restart =
         resetPending || !wasPlaying || !(std::abs(S - lastEnd) <= continuityTolerance + std::max(0.0, slack));
@@ -78,8 +101,13 @@ void Sequencer::process(const tavr::Melody& melody, double startBeat, double bea
     const double upper = S + (N - 1 + 0.0000001) * b;
     const double from = carryOn ? lastUpper : S - (1.0 - 0.0000001) * b;
     const bool reconcile = carryOn && changePending;
-    std::array<bool, 128> kept{};
-    if (playing && N > 0 && b > 0.0 && std::isfinite(S) && std::isfinite(E) && layout.update(melody))
+    std::array<bool, 128> kept;
+    if (reconcile)
+        kept.fill(false);
+    // Without catch-up only notes that start or end in the window make events: most spans of
+    // continued playback have none, which the layout can tell without visiting the steps.
+    if (playing && N > 0 && b > 0.0 && std::isfinite(S) && std::isfinite(E) && layout.update(melody) &&
+        (restart || reconcile || layout.mayHoldNoteTimes(from, upper)))
         generate(melody, S, b, N, from, upper, restart || reconcile, reconcile ? &kept : nullptr);
 
     // Notes the new melody no longer has at this position end here.

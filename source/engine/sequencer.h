@@ -67,6 +67,7 @@ class Sequencer
                   double from, double upper, bool catchUp, std::array<bool, 128>* kept);
     void sortAndTrack();
     template <typename Visit> void forEachSounding(Visit visit) const;
+    bool anySounding() const;
 
     double lastUpper = 0.0; // the last time the previous span delivered events for
     StepLayout layout;      // the notes of the melody last played
