@@ -186,10 +186,11 @@ float AuditionVoices::renderSample(int tone, double gain)
     return out;
 }
 
-void AuditionVoices::render(float* out, int count, int tone, double gain)
+void AuditionVoices::render(float* out, float* copy, int count, int tone, double gain)
 {
     for (int done = 0; done < count; done += runLength)
-        renderRun(out + done, std::min(runLength, count - done), tone, gain);
+        renderRun(out + done, copy != nullptr ? copy + done : nullptr, std::min(runLength, count - done),
+                  tone, gain);
 }
 
 int AuditionVoices::audibleSamples(double envelope, int count) const
@@ -211,12 +212,18 @@ int AuditionVoices::audibleSamples(double envelope, int count) const
     return low;
 }
 
-void AuditionVoices::renderRun(float* out, int count, int tone, double gain)
+void AuditionVoices::renderRun(float* out, float* copy, int count, int tone, double gain)
 {
+    const auto silent = [&]
+    {
+        std::fill(out, out + count, 0.0f);
+        if (copy != nullptr)
+            std::fill(copy, copy + count, 0.0f);
+    };
     if (!anyActive())
     {
         // Idle voices only keep decaying below the silence threshold: nothing to compute.
-        std::fill(out, out + count, 0.0f);
+        silent();
         return;
     }
 
@@ -294,12 +301,12 @@ void AuditionVoices::renderRun(float* out, int count, int tone, double gain)
 
     if (!audible)
     {
-        std::fill(out, out + count, 0.0f);
+        silent();
         return;
     }
 
     kernels->mix(runVoices.data(), voiceCount, count, waveformOf(tone), mix.data());
-    kernels->clip(mix.data(), out, count, static_cast<float>(gain));
+    kernels->clip(mix.data(), out, copy, count, static_cast<float>(gain));
 }
 
 } // namespace velto

@@ -49,8 +49,10 @@ class AuditionVoices
     // gain is the preview level, 0 when the preview is off (the output is then exactly 0).
     float renderSample(int tone, double gain);
 
-    // Renders `count` consecutive samples into `out`: the same values as renderSample.
-    void render(float* out, int count, int tone, double gain);
+    // Renders `count` consecutive samples into `out`: the same values as renderSample; and the
+    // same samples into `copy` too, when it is not null (a second channel).
+    void render(float* out, int count, int tone, double gain) { render(out, nullptr, count, tone, gain); }
+    void render(float* out, float* copy, int count, int tone, double gain);
 
     // Whether any voice may still sound; while none does, render writes only zeros.
     bool anyActive() const { return (activeMask[0] | activeMask[1]) != 0; }
@@ -122,7 +124,7 @@ class AuditionVoices
     std::array<audition::MixVoice, 128> runVoices{};
     alignas(64) std::array<float, runLength + lanes> mix{};
 
-    void renderRun(float* out, int count, int tone, double gain);
+    void renderRun(float* out, float* copy, int count, int tone, double gain);
     int audibleSamples(double envelope, int count) const;
 };
 

@@ -53,8 +53,8 @@ struct Kernels
     // mix[i] for i < count, rounded up to whole blocks: the sum of every voice's samples; the
     // voices' amplitudes carry the soft clip's input scale.
     void (*mix)(const MixVoice* voices, int voiceCount, int count, const Waveform& waveform, float* mix);
-    // out[i] = tanh(mix[i]) x gain for i < count.
-    void (*clip)(const float* mix, float* out, int count, float gain);
+    // out[i] = tanh(mix[i]) x gain for i < count, and the same into copy unless it is null.
+    void (*clip)(const float* mix, float* out, float* copy, int count, float gain);
 };
 
 // Any processor this code compiles for: the compiler's baseline vectors (SSE2 on x86-64).

@@ -186,54 +186,67 @@ void mixVoices(const MixVoice* voices, int voiceCount, int count, const Waveform
 // tanh near zero, where the mix nearly always is: a rational form within 1.2e-8 of tanh for
 // |x| <= 2, and within 2e-7 in single precision; larger values take the library's tanh.
 constexpr float gentleLimit = 2.0f;
+// Below this gain the denominator's coefficients divided by it would overflow.
+constexpr float smallestGain = 1e-30f;
 
-template <typename O> inline __attribute__((always_inline)) typename O::V gentleTanh(typename O::V x)
-{
-    using Mem = Memory<typename O::V>;
-    const auto x2 = x * x;
-    const auto num =
-        O::madd(O::madd(x2 + Mem::splat(378.0f), x2, Mem::splat(17325.0f)), x2, Mem::splat(135135.0f));
-    const auto den =
-        O::madd(O::madd(O::madd(x2, Mem::splat(28.0f), Mem::splat(3150.0f)), x2, Mem::splat(62370.0f)), x2,
-                Mem::splat(135135.0f));
-    return x * num / den;
-}
-
-template <typename O> void softClip(const float* mix, float* out, int count, float gain)
+// out[i] = tanh(mix[i]) x gain as x N(x^2) / (D(x^2) / gain), the gain in the denominator's
+// coefficients; copy, when given, receives the same samples.
+template <typename O> void softClip(const float* mix, float* out, float* copy, int count, float gain)
 {
     using V = typename O::V;
     using Mem = Memory<V>;
     constexpr int width = O::width;
-    const V level = Mem::splat(gain);
-    const V limit = Mem::splat(gentleLimit * gentleLimit);
-    // Loud samples are rare: the same pass notes whether the run has any.
-    auto loud = V{} < V{};
+    const float g = gain < smallestGain ? smallestGain : gain;
+    const V n1 = Mem::splat(17325.0f);
+    const V n0 = Mem::splat(135135.0f);
+    const V d3 = Mem::splat(28.0f / g);
+    const V d2 = Mem::splat(3150.0f / g);
+    const V d1 = Mem::splat(62370.0f / g);
+    const V d0 = Mem::splat(135135.0f / g);
+    // Loud samples are rare: the same pass notes the loudest.
+    V peak = V{};
+    const auto clip = [&](V x) __attribute__((always_inline))
+    {
+        const V x2 = x * x;
+        peak = peak > x2 ? peak : x2;
+        const V num = O::madd(O::madd(x2 + Mem::splat(378.0f), x2, n1), x2, n0);
+        const V den = O::madd(O::madd(O::madd(x2, d3, d2), x2, d1), x2, d0);
+        return x * num / den;
+    };
     int i = 0;
+#pragma GCC unroll 2
     for (; i + width <= count; i += width)
     {
-        const V x = Mem::load(mix + i);
-        loud |= x * x > limit;
-        Mem::store(out + i, gentleTanh<O>(x) * level);
+        const V y = clip(Mem::load(mix + i));
+        Mem::store(out + i, y);
+        if (copy != nullptr)
+            Mem::store(copy + i, y);
     }
-    bool anyLoud = false;
-    for (int k = 0; k < width; ++k)
-        anyLoud |= loud[k] != 0;
     if (i < count)
     {
+        // The mix holds whole blocks: the last one is read whole and written in part.
         alignas(64) float last[static_cast<std::size_t>(width)];
-        Mem::store(last, gentleTanh<O>(Mem::load(mix + i)) * level);
+        Mem::store(last, clip(Mem::load(mix + i)));
         for (int k = 0; i + k < count; ++k)
         {
             out[i + k] = last[k];
-            anyLoud |= mix[i + k] * mix[i + k] > gentleLimit * gentleLimit;
+            if (copy != nullptr)
+                copy[i + k] = last[k];
         }
     }
-    if (!anyLoud)
+    float loudest = 0.0f;
+    for (int k = 0; k < width; ++k)
+        loudest = loudest > peak[k] ? loudest : peak[k];
+    if (!(loudest > gentleLimit * gentleLimit) && gain >= smallestGain)
         return;
     for (int k = 0; k < count; ++k)
-        if (mix[k] * mix[k] > gentleLimit * gentleLimit)
+        if (mix[k] * mix[k] > gentleLimit * gentleLimit || gain < smallestGain)
+        {
             out[k] =
                 static_cast<float>(__builtin_tanh(static_cast<double>(mix[k])) * static_cast<double>(gain));
+            if (copy != nullptr)
+                copy[k] = out[k];
+        }
 }
 
 template <typename O> constexpr Kernels kernelsOf()

@@ -102,6 +102,7 @@ Comparison compareWithPlain(const Traffic& t, int tone, AuditionVoices& fast, Pl
     const auto draw = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
     fast.prepare(t.rate);
     std::vector<float> out(static_cast<size_t>(t.longestRun) + 1);
+    std::vector<float> copy(out.size());
     Comparison c;
     for (int group = 0; group < t.groups; ++group)
     {
@@ -115,7 +116,17 @@ Comparison compareWithPlain(const Traffic& t, int tone, AuditionVoices& fast, Pl
         // Now and then a run of a few samples, to reach partial blocks of every length.
         const int run = draw(0, 3) == 0 ? draw(0, 17) : draw(0, t.longestRun);
         const double gain = t.previewToggles ? (draw(0, 3) == 0 ? 0.0 : 0.5) : (group % 10 == 9 ? 0.0 : 0.5);
-        fast.render(out.data(), run, tone, gain);
+        // Every other group renders a second channel too: it must carry the very same samples.
+        if (group % 2 == 0)
+        {
+            fast.render(out.data(), run, tone, gain);
+        }
+        else
+        {
+            std::fill(copy.begin(), copy.end(), 1.0f);
+            fast.render(out.data(), copy.data(), run, tone, gain);
+            EXPECT_EQ(std::memcmp(out.data(), copy.data(), static_cast<size_t>(run) * sizeof(float)), 0);
+        }
         for (int i = 0; i < run; ++i)
         {
             const float expected = plain.render(tone, gain);
