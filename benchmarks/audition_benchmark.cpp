@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <vector>
@@ -26,6 +27,7 @@ void renderVoices(benchmark::State& state, AuditionVoices::Vectors build, bool r
     voices.prepare(48000.0);
     std::array<float, 2048> out{};
     constexpr int runs = 10;
+    double best = 1e9;
     for (auto _ : state)
     {
         for (int v = 0; v < voiceCount; ++v)
@@ -40,12 +42,16 @@ void renderVoices(benchmark::State& state, AuditionVoices::Vectors build, bool r
             voices.render(out.data(), 512, tone, 0.18);
             benchmark::DoNotOptimize(out.data());
         }
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        best = std::min(best, seconds);
     }
     state.counters["ns/sample"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * runs * 512.0,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // The fastest iteration: on a busy machine the steadier figure.
+    state.counters["best ns/sample"] = 1e9 * best / (runs * 512.0);
 }
 
 void registerAll()
