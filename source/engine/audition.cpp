@@ -286,8 +286,9 @@ void AuditionVoices::renderRun(float* out, float* copy, int count, int tone, dou
 
             if (sounding > 0)
             {
+                // p is positive and far below 2^53: its integer part by truncation is its floor.
                 const double p = voicePhase[n] + sounding * phaseStep[n];
-                voicePhase[n] = p - std::floor(p);
+                voicePhase[n] = p - static_cast<double>(static_cast<int64_t>(p));
             }
             const double after =
                 held ? std::min(1.0, e + (1.0 - e) * rise[lastSample]) : e * fall[lastSample];
