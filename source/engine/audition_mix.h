@@ -140,6 +140,7 @@ inline __attribute__((always_inline)) void addVoice(const MixVoice& v, const Wav
             }
         }
     };
+#pragma GCC unroll 2
     for (int j = 0; j + 1 < blocks; ++j)
         block(j, nullptr);
     // Lanes past the voice's last audible sample bring nothing.
