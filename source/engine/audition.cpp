@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace velto
 {
@@ -20,228 +19,73 @@ constexpr int resyncSamples = 4096;
 
 // The waveform from the phasor (s, c) = (sin x, cos x) of the fundamental, without further sines:
 // sin x + h2 sin 2x + h3 sin 3x = s (1 - h3 + 2 h2 c + 4 h3 c^2), as sin 2x = 2 s c and
-// sin 3x = s (3 - 4 s^2) = s (4 c^2 - 1).
-struct Shape
+// sin 3x = s (3 - 4 s^2) = s (4 c^2 - 1); the quadratic in c completed to a square.
+audition::Waveform waveformOf(int tone)
 {
-    double alpha;
-    double beta;
-    double gamma;
-};
-
-Shape shapeOf(int tone)
-{
-    const auto shape = [](double second, double third) {
-        return Shape{1.0 - third, 2.0 * second, 4.0 * third};
+    const auto shape = [](double second, double third)
+    {
+        const double alpha = 1.0 - third;
+        const double beta = 2.0 * second;
+        const double gamma = 4.0 * third;
+        const double root = std::sqrt(gamma);
+        return audition::Waveform{static_cast<float>(root), static_cast<float>(beta / (2.0 * root)),
+                                  static_cast<float>(alpha - beta * beta / (4.0 * gamma)), false};
     };
     if (tone == 0)
         return shape(0.24, 0.12); // soft pluck
     if (tone == 2)
-        return shape(0.0, 0.0); // pure sine
-    return shape(0.5, 0.12);    // bright pluck, also for any unknown index
+        return {0.0f, 0.0f, 1.0f, true}; // pure sine
+    return shape(0.5, 0.12);             // bright pluck, also for any unknown index
 }
 
-// tanh near zero, where the mix nearly always is: a rational form within 4e-10 of tanh for
-// |x| <= 1.5, evaluated in single precision, the output's own, where it stays within 2e-7 of
-// tanh. Branch-free, so the compiler runs it over a whole run at once; larger values take the
-// library's tanh afterwards.
-constexpr double gentleLimit = 1.5;
-
-inline __attribute__((always_inline)) float gentleTanh(float x)
+// The turn by `samples` samples of a phase that advances by `step` cycles a sample, reduced to
+// one cycle first as the phase itself is.
+double turnAngle(double step, int samples)
 {
-    const float x2 = x * x;
-    return x * (135135.0f + x2 * (17325.0f + x2 * (378.0f + x2))) /
-           (135135.0f + x2 * (62370.0f + x2 * (3150.0f + 28.0f * x2)));
+    const double cycles = samples * step;
+    return twoPi * (cycles - std::floor(cycles));
 }
+
 } // namespace
 
-// The two loops that carry the sound: every voice of a run into the mix, and the mix through
-// the soft clip into the output. Written once, compiled twice: for the x86-64 baseline (SSE2,
-// two doubles a vector) and for processors with AVX (four doubles, eight floats), picked at
-// construction. Neither build fuses multiplications into additions, and both do the very same
-// operations in the same order, so both give the very same samples.
-struct VoiceMixer
+bool AuditionVoices::canRun(Vectors vectors)
 {
-    using Run = AuditionVoices::VoiceRun;
-    static constexpr int lanes = AuditionVoices::lanes;
-    typedef double Pair __attribute__((vector_size(16)));
-    typedef double Quad __attribute__((vector_size(32)));
-
-    // A block of eight samples as native vectors of V: four pairs or two quads.
-    template <typename V> struct Block
+    switch (vectors)
     {
-        static constexpr int width = sizeof(V) / sizeof(double);
-        static constexpr int parts = lanes / width;
-        // The same vector read from or written to any double in memory.
-        typedef V Unaligned __attribute__((aligned(alignof(double)), may_alias));
-
-        V part[static_cast<size_t>(parts)];
-
-        static inline __attribute__((always_inline)) Block from(const double* p)
-        {
-            Block b;
-            for (int q = 0; q < parts; ++q)
-                b.part[q] = *reinterpret_cast<const Unaligned*>(p + q * width);
-            return b;
-        }
-        inline __attribute__((always_inline)) void to(double* p) const
-        {
-            for (int q = 0; q < parts; ++q)
-                *reinterpret_cast<Unaligned*>(p + q * width) = part[q];
-        }
-    };
-
-    // One voice added into the mix, eight samples at a time: the phasor turns by eight samples,
-    // the waveform follows from it and the envelope from the tables. The run's first voice
-    // writes the mix instead of adding to it.
-    template <typename V, bool pure, bool held, bool first>
-    static inline __attribute__((always_inline)) void addVoice(const Run& v, const Shape& shape,
-                                                               const double* envelope, double* mix, int count,
-                                                               double& endSin, double& endCos)
-    {
-        using B = Block<V>;
-        B s = B::from(v.sinStart.data());
-        B c = B::from(v.cosStart.data());
-        const double rc = v.rotateCos;
-        const double rs = v.rotateSin;
-        const double base = v.envelopeBase;
-        const double scale = v.envelopeScale;
-        const int blocks = (v.audible + lanes - 1) / lanes;
-        alignas(64) double last[lanes];
-        for (int b = 0; b < blocks; ++b)
-        {
-            const B table = B::from(envelope + b * lanes);
-            B total = first ? B{} : B::from(mix + b * lanes);
-            for (int q = 0; q < B::parts; ++q)
-            {
-                const V turned = s.part[q] * rc + c.part[q] * rs;
-                c.part[q] = c.part[q] * rc - s.part[q] * rs;
-                s.part[q] = turned;
-                const V level = held ? base + scale * table.part[q] : scale * table.part[q];
-                const V cq = c.part[q];
-                const V wave =
-                    pure ? s.part[q] : s.part[q] * (shape.alpha + cq * (shape.beta + cq * shape.gamma));
-                total.part[q] += wave * level;
-            }
-            if (b + 1 < blocks)
-                total.to(mix + b * lanes);
-            else
-                total.to(last);
-        }
-        // The last block: lanes past the voice's last audible sample bring nothing.
-        const int done = (blocks - 1) * lanes;
-        const int inLast = v.audible - done;
-        std::memcpy(mix + done, last, static_cast<size_t>(inLast) * sizeof(double));
-        if (first)
-            std::fill(mix + v.audible, mix + count, 0.0);
-        alignas(64) double sines[lanes];
-        alignas(64) double cosines[lanes];
-        s.to(sines);
-        c.to(cosines);
-        endSin = sines[inLast - 1];
-        endCos = cosines[inLast - 1];
-    }
-
-    template <typename V>
-    static inline __attribute__((always_inline)) void mixBody(Run* voices, int voiceCount, int count,
-                                                              int tone, const double* rise,
-                                                              const double* fall, double* mix)
-    {
-        if (voiceCount == 0)
-        {
-            std::fill(mix, mix + count, 0.0);
-            return;
-        }
-        const Shape shape = shapeOf(tone);
-        if (tone == 2)
-            addVoices<V, true>(voices, voiceCount, count, shape, rise, fall, mix);
-        else
-            addVoices<V, false>(voices, voiceCount, count, shape, rise, fall, mix);
-    }
-
-    template <typename V, bool pure, bool first>
-    static inline __attribute__((always_inline)) void
-    addOne(Run& v, int count, const Shape& shape, const double* rise, const double* fall, double* mix)
-    {
-        if (v.held)
-            addVoice<V, pure, true, first>(v, shape, rise, mix, count, v.endSin, v.endCos);
-        else
-            addVoice<V, pure, false, first>(v, shape, fall, mix, count, v.endSin, v.endCos);
-    }
-
-    template <typename V, bool pure>
-    static inline __attribute__((always_inline)) void addVoices(Run* voices, int voiceCount, int count,
-                                                                const Shape& shape, const double* rise,
-                                                                const double* fall, double* mix)
-    {
-        addOne<V, pure, true>(voices[0], count, shape, rise, fall, mix);
-        for (int i = 1; i < voiceCount; ++i)
-            addOne<V, pure, false>(voices[i], count, shape, rise, fall, mix);
-    }
-
-    static inline __attribute__((always_inline)) void clipBody(const double* mix, float* out, int count,
-                                                               double gain)
-    {
-        // Loud samples are rare: the same pass notes whether the run has any.
-        const auto level = static_cast<float>(gain);
-        constexpr auto limit = static_cast<float>(gentleLimit * gentleLimit);
-        int loud = 0;
-        for (int i = 0; i < count; ++i)
-        {
-            const auto x = static_cast<float>(0.25 * mix[i]);
-            loud |= x * x > limit;
-            out[i] = gentleTanh(x) * level;
-        }
-        if (loud == 0)
-            return;
-        for (int i = 0; i < count; ++i)
-        {
-            const double x = 0.25 * mix[i];
-            if (std::abs(x) > gentleLimit)
-                out[i] = static_cast<float>(std::tanh(x) * gain);
-        }
-    }
-
-    static void mixBaseline(Run* voices, int voiceCount, int count, int tone, const double* rise,
-                            const double* fall, double* mix)
-    {
-        mixBody<Pair>(voices, voiceCount, count, tone, rise, fall, mix);
-    }
-
-    static void clipBaseline(const double* mix, float* out, int count, double gain)
-    {
-        clipBody(mix, out, count, gain);
-    }
-
+    case Vectors::widest:
+    case Vectors::baseline:
+        return true;
 #if defined(__x86_64__) || defined(__i386__)
-    __attribute__((target("avx"))) static void mixAvx(Run* voices, int voiceCount, int count, int tone,
-                                                      const double* rise, const double* fall, double* mix)
-    {
-        mixBody<Quad>(voices, voiceCount, count, tone, rise, fall, mix);
-    }
-
-    __attribute__((target("avx"))) static void clipAvx(const double* mix, float* out, int count, double gain)
-    {
-        clipBody(mix, out, count, gain);
-    }
-
-    static bool hasAvx()
-    {
+    case Vectors::fma:
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    case Vectors::avx:
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx");
-    }
+#else
+    case Vectors::fma:
+    case Vectors::avx:
+        return false;
 #endif
-};
+    }
+    return false;
+}
 
 AuditionVoices::AuditionVoices(Vectors vectors)
 {
+    if (vectors == Vectors::widest)
+        vectors = canRun(Vectors::fma)   ? Vectors::fma
+                  : canRun(Vectors::avx) ? Vectors::avx
+                                         : Vectors::baseline;
+    if (!canRun(vectors))
+        vectors = Vectors::baseline;
+    chosen = vectors;
+    kernels = &audition::baselineKernels();
 #if defined(__x86_64__) || defined(__i386__)
-    const bool avx = vectors == Vectors::widest && VoiceMixer::hasAvx();
-    mixVoices = avx ? &VoiceMixer::mixAvx : &VoiceMixer::mixBaseline;
-    softClip = avx ? &VoiceMixer::clipAvx : &VoiceMixer::clipBaseline;
-#else
-    static_cast<void>(vectors);
-    mixVoices = &VoiceMixer::mixBaseline;
-    softClip = &VoiceMixer::clipBaseline;
+    if (chosen == Vectors::fma)
+        kernels = &audition::fmaKernels();
+    else if (chosen == Vectors::avx)
+        kernels = &audition::avxKernels();
 #endif
 
     // The smoothers' own recurrences, so that a run from silence or from full level follows the
@@ -254,6 +98,17 @@ AuditionVoices::AuditionVoices(Vectors vectors)
         down = down - down * releaseRate;
         rise[i] = up;
         fall[i] = down;
+    }
+    for (int j = 0; j < runBlocks; ++j)
+    {
+        attackBlockDecay[static_cast<size_t>(j)] = static_cast<float>(std::pow(1.0 - attackRate, lanes * j));
+        releaseBlockDecay[static_cast<size_t>(j)] =
+            static_cast<float>(std::pow(1.0 - releaseRate, lanes * j));
+    }
+    for (int k = 0; k < lanes; ++k)
+    {
+        attackLaneDecay[static_cast<size_t>(k)] = static_cast<float>(std::pow(1.0 - attackRate, k + 1));
+        releaseLaneDecay[static_cast<size_t>(k)] = static_cast<float>(std::pow(1.0 - releaseRate, k + 1));
     }
 }
 
@@ -272,15 +127,26 @@ void AuditionVoices::prepare(double newSampleRate)
     {
         const auto i = static_cast<size_t>(n);
         noteFrequency[i] = 440.0 * std::pow(2.0, (n - 69) / 12.0);
-        phaseStep[i] = sampleRate > 0.0 ? noteFrequency[i] / sampleRate : 0.0;
-        const double angle = twoPi * phaseStep[i];
-        blockCos[i] = std::cos(angle * lanes);
-        blockSin[i] = std::sin(angle * lanes);
+        const double step = sampleRate > 0.0 ? noteFrequency[i] / sampleRate : 0.0;
+        phaseStep[i] = step;
+        for (int j = 0; j <= runBlocks; ++j)
+        {
+            const double angle = turnAngle(step, lanes * j);
+            blockTurn[i][static_cast<size_t>(j)] = {std::cos(angle), std::sin(angle)};
+            if (j < runBlocks)
+            {
+                blockCos[i][static_cast<size_t>(j)] = static_cast<float>(std::cos(angle));
+                blockSin[i][static_cast<size_t>(j)] = static_cast<float>(std::sin(angle));
+            }
+        }
         for (int k = 0; k < lanes; ++k)
         {
-            const double back = angle * (k + 1 - lanes);
-            spreadCos[i][static_cast<size_t>(k)] = std::cos(back);
-            spreadSin[i][static_cast<size_t>(k)] = std::sin(back);
+            const auto at = static_cast<size_t>(k);
+            const double angle = turnAngle(step, k);
+            sampleTurn[i][at] = {std::cos(angle), std::sin(angle)};
+            const double next = turnAngle(step, k + 1);
+            laneCos[i][at] = static_cast<float>(std::cos(next));
+            laneSin[i][at] = static_cast<float>(std::sin(next));
         }
     }
 }
@@ -320,16 +186,19 @@ float AuditionVoices::renderSample(int tone, double gain)
     return out;
 }
 
-void AuditionVoices::render(float* out, int count, int tone, double gain)
+void AuditionVoices::render(float* out, float* copy, int count, int tone, double gain)
 {
     for (int done = 0; done < count; done += runLength)
-        renderRun(out + done, std::min(runLength, count - done), tone, gain);
+        renderRun(out + done, copy != nullptr ? copy + done : nullptr, std::min(runLength, count - done),
+                  tone, gain);
 }
 
 int AuditionVoices::audibleSamples(double envelope, int count) const
 {
     // The released envelope only falls: the first run sample below the silence threshold ends
-    // the voice's sound.
+    // the voice's sound. Most runs end above it.
+    if (envelope * fall[static_cast<size_t>(count - 1)] >= silence)
+        return count;
     int low = 0;
     int high = count;
     while (low < high)
@@ -343,12 +212,18 @@ int AuditionVoices::audibleSamples(double envelope, int count) const
     return low;
 }
 
-void AuditionVoices::renderRun(float* out, int count, int tone, double gain)
+void AuditionVoices::renderRun(float* out, float* copy, int count, int tone, double gain)
 {
+    const auto silent = [&]
+    {
+        std::fill(out, out + count, 0.0f);
+        if (copy != nullptr)
+            std::fill(copy, copy + count, 0.0f);
+    };
     if (!anyActive())
     {
         // Idle voices only keep decaying below the silence threshold: nothing to compute.
-        std::fill(out, out + count, 0.0f);
+        silent();
         return;
     }
 
@@ -376,23 +251,33 @@ void AuditionVoices::renderRun(float* out, int count, int tone, double gain)
                     phasorCos[n] = std::cos(twoPi * voicePhase[n]);
                     sinceSync[n] = 0;
                 }
-                VoiceRun& r = runs[static_cast<size_t>(voiceCount)];
-                runNotes[static_cast<size_t>(voiceCount)] = static_cast<uint8_t>(n);
-                ++voiceCount;
                 const double s = phasorSin[n];
                 const double c = phasorCos[n];
-                for (size_t k = 0; k < lanes; ++k)
-                {
-                    r.sinStart[k] = s * spreadCos[n][k] + c * spreadSin[n][k];
-                    r.cosStart[k] = c * spreadCos[n][k] - s * spreadSin[n][k];
-                }
-                r.rotateCos = blockCos[n];
-                r.rotateSin = blockSin[n];
-                const double a = voiceAmplitude[n];
+                // The mix is the soft clip's input: a quarter of the plain sum, exactly.
+                const double a = 0.25 * voiceAmplitude[n];
+                audition::MixVoice& r = runVoices[static_cast<size_t>(voiceCount++)];
+                r.blockCos = blockCos[n].data();
+                r.blockSin = blockSin[n].data();
+                r.laneCos = laneCos[n].data();
+                r.laneSin = laneSin[n].data();
+                r.blockDecay = held ? attackBlockDecay.data() : releaseBlockDecay.data();
+                r.laneDecay = held ? attackLaneDecay.data() : releaseLaneDecay.data();
+                r.sin0 = static_cast<float>(s);
+                r.cos0 = static_cast<float>(c);
+                // Held: a e + a (1 - e) (1 - decay^(i + 1)); released: a e decay^(i + 1).
+                r.base = static_cast<float>(held ? a : 0.0);
+                r.scale = static_cast<float>(held ? a * (1.0 - e) : a * e);
                 r.held = held;
-                r.envelopeBase = held ? a * e : 0.0;
-                r.envelopeScale = held ? a * (1.0 - e) : a * e;
                 r.audible = sounding;
+
+                // The phasor at the voice's last audible sample, turned in double precision.
+                const Rotation& block = blockTurn[n][static_cast<size_t>(sounding / lanes)];
+                const Rotation& rest = sampleTurn[n][static_cast<size_t>(sounding % lanes)];
+                const double tc = block.cos * rest.cos - block.sin * rest.sin;
+                const double ts = block.sin * rest.cos + block.cos * rest.sin;
+                phasorSin[n] = s * tc + c * ts;
+                phasorCos[n] = c * tc - s * ts;
+                sinceSync[n] += sounding;
             }
             else if (sounding > 0)
             {
@@ -401,8 +286,9 @@ void AuditionVoices::renderRun(float* out, int count, int tone, double gain)
 
             if (sounding > 0)
             {
+                // p is positive and far below 2^53: its integer part by truncation is its floor.
                 const double p = voicePhase[n] + sounding * phaseStep[n];
-                voicePhase[n] = p - std::floor(p);
+                voicePhase[n] = p - static_cast<double>(static_cast<int64_t>(p));
             }
             const double after =
                 held ? std::min(1.0, e + (1.0 - e) * rise[lastSample]) : e * fall[lastSample];
@@ -416,20 +302,12 @@ void AuditionVoices::renderRun(float* out, int count, int tone, double gain)
 
     if (!audible)
     {
-        std::fill(out, out + count, 0.0f);
+        silent();
         return;
     }
 
-    mixVoices(runs.data(), voiceCount, count, tone, rise.data(), fall.data(), mix.data());
-    for (int i = 0; i < voiceCount; ++i)
-    {
-        const VoiceRun& r = runs[static_cast<size_t>(i)];
-        const size_t n = runNotes[static_cast<size_t>(i)];
-        phasorSin[n] = r.endSin;
-        phasorCos[n] = r.endCos;
-        sinceSync[n] += r.audible;
-    }
-    softClip(mix.data(), out, count, gain);
+    kernels->mix(runVoices.data(), voiceCount, count, waveformOf(tone), mix.data());
+    kernels->clip(mix.data(), out, copy, count, static_cast<float>(gain));
 }
 
 } // namespace velto

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/audition_kernels.h"
+
 #include <array>
 #include <cstdint>
 
@@ -11,22 +13,33 @@ namespace velto
 //
 // Rendering works on runs of samples between note events. Within a run every envelope follows
 // its closed form (the one-pole smoother from where it stands), so a released voice knows in
-// advance the sample at which it falls silent, and the oscillators run as rotating phasors,
-// eight consecutive samples side by side, so that the compiler's vector units carry them.
+// advance the sample at which it falls silent, and every oscillator sample is the voice's phasor
+// turned by a table rotation, eight consecutive samples side by side, so that no recurrence runs
+// along the samples and the vector units carry them. The voices' state stays in double
+// precision; the samples are computed in single precision, the output's own.
 class AuditionVoices
 {
   public:
-    // Which build of the mixing loops runs: the widest vectors the processor offers, or the
-    // x86-64 baseline's. Both give the very same samples.
+    // Which build of the inner loops runs: the widest the processor offers, or a given one.
+    // Every build follows the plain formula within a millionth; their samples may differ in the
+    // last bits.
     enum class Vectors
     {
         widest,
-        baseline
+        fma,      // AVX2 with fused multiply-add
+        avx,      // AVX
+        baseline, // the compiler's baseline: SSE2 on x86-64
     };
+
+    // Whether this processor runs the build (widest and baseline always).
+    static bool canRun(Vectors vectors);
 
     explicit AuditionVoices(Vectors vectors = Vectors::widest);
 
-    // Silences every voice and fills the frequency table for the sample rate.
+    // The build chosen at construction: never widest.
+    Vectors vectors() const { return chosen; }
+
+    // Silences every voice and fills the frequency and rotation tables for the sample rate.
     void prepare(double newSampleRate);
 
     // A note-on (velocity above 0) restarts the voice from silence; a note-off releases it.
@@ -36,8 +49,10 @@ class AuditionVoices
     // gain is the preview level, 0 when the preview is off (the output is then exactly 0).
     float renderSample(int tone, double gain);
 
-    // Renders `count` consecutive samples into `out`: the same values as renderSample.
-    void render(float* out, int count, int tone, double gain);
+    // Renders `count` consecutive samples into `out`: the same values as renderSample; and the
+    // same samples into `copy` too, when it is not null (a second channel).
+    void render(float* out, int count, int tone, double gain) { render(out, nullptr, count, tone, gain); }
+    void render(float* out, float* copy, int count, int tone, double gain);
 
     // Whether any voice may still sound; while none does, render writes only zeros.
     bool anyActive() const { return (activeMask[0] | activeMask[1]) != 0; }
@@ -54,32 +69,12 @@ class AuditionVoices
     VoiceProbe probe(int note) const;
 
   private:
-    // Samples a run may span: the envelope tables reach this far.
-    static constexpr int runLength = 512;
-    // Consecutive samples computed side by side.
-    static constexpr int lanes = 8;
+    static constexpr int runLength = audition::runLength;
+    static constexpr int lanes = audition::lanes;
+    static constexpr int runBlocks = audition::runBlocks;
 
-    // What one sounding voice brings to a run, gathered from the voice's state before mixing.
-    struct VoiceRun
-    {
-        // Lane k: the phasor k - 7 samples after the last rendered one. Turned by eight samples,
-        // lane k holds run sample k, the first block of the run.
-        alignas(64) std::array<double, lanes> sinStart;
-        alignas(64) std::array<double, lanes> cosStart;
-        double rotateCos; // rotation by eight samples
-        double rotateSin;
-        // Amplitude times envelope at run sample i: held keys envelopeBase + envelopeScale x
-        // rise[i], released keys envelopeScale x fall[i].
-        double envelopeBase;
-        double envelopeScale;
-        bool held;
-        int audible; // the run's samples in which the voice sounds: the first ones
-        // Out: the phasor at the voice's last audible sample.
-        double endSin;
-        double endCos;
-    };
-
-    friend struct VoiceMixer;
+    Vectors chosen = Vectors::baseline;
+    const audition::Kernels* kernels = nullptr;
 
     // Voices that may sound: set by a note-on, cleared once a released voice falls silent.
     // Bits are visited in ascending note order so the mix adds up as a plain loop would.
@@ -91,6 +86,7 @@ class AuditionVoices
     std::array<double, 128> voiceAmplitude{};
     std::array<bool, 128> voiceGate{};
     std::array<double, 128> noteFrequency{};
+    std::array<double, 128> phaseStep{};
 
     // Each voice's oscillator as a unit phasor at its last rendered sample, kept across runs and
     // set afresh from the phase after `resyncSamples` of rotation (or once it went stale).
@@ -98,32 +94,37 @@ class AuditionVoices
     std::array<double, 128> phasorCos{};
     std::array<int32_t, 128> sinceSync{};
 
-    // Per note, for the sample rate: the phase step, the rotation by eight samples and the eight
-    // rotations that spread one phasor over the lanes of the block before a run.
-    std::array<double, 128> phaseStep{};
-    std::array<double, 128> blockCos{};
-    std::array<double, 128> blockSin{};
-    std::array<std::array<double, lanes>, 128> spreadCos{};
-    std::array<std::array<double, lanes>, 128> spreadSin{};
+    // Per note, for the sample rate: the rotation by 8j samples (j = 0..64) and by m samples
+    // (m = 0..7) that carry the phasor to the end of a run; the rotations by 8j samples and by
+    // k + 1 samples (k = 0..7) that give a run's samples, in single precision.
+    struct Rotation
+    {
+        double cos;
+        double sin;
+    };
+    std::array<std::array<Rotation, runBlocks + 1>, 128> blockTurn{};
+    std::array<std::array<Rotation, lanes>, 128> sampleTurn{};
+    alignas(64) std::array<std::array<float, runBlocks>, 128> blockCos{};
+    alignas(64) std::array<std::array<float, runBlocks>, 128> blockSin{};
+    alignas(32) std::array<std::array<float, lanes>, 128> laneCos{};
+    alignas(32) std::array<std::array<float, lanes>, 128> laneSin{};
 
     // rise[i]: a held envelope started from 0 after i + 1 samples; fall[i]: a released one started
-    // from 1. Padded by one block so the last block of a run reads inside.
-    alignas(64) std::array<double, runLength + lanes> rise{};
-    alignas(64) std::array<double, runLength + lanes> fall{};
+    // from 1; for the voices' state.
+    std::array<double, runLength> rise{};
+    std::array<double, runLength> fall{};
+    // The smoothers' decays, (1 - rate)^(i + 1) at run sample i = 8j + k, split into a block and
+    // a lane factor for the samples.
+    alignas(64) std::array<float, runBlocks> attackBlockDecay{};
+    alignas(64) std::array<float, runBlocks> releaseBlockDecay{};
+    alignas(32) std::array<float, lanes> attackLaneDecay{};
+    alignas(32) std::array<float, lanes> releaseLaneDecay{};
 
     // The run being rendered: its voices and the mix of all of them, one value per sample.
-    std::array<VoiceRun, 128> runs{};
-    std::array<uint8_t, 128> runNotes{};
-    alignas(64) std::array<double, runLength + lanes> mix{};
+    std::array<audition::MixVoice, 128> runVoices{};
+    alignas(64) std::array<float, runLength + lanes> mix{};
 
-    // The mixing loops of the chosen build.
-    using MixFunction = void (*)(VoiceRun* voices, int voiceCount, int count, int tone, const double* rise,
-                                 const double* fall, double* mix);
-    using ClipFunction = void (*)(const double* mix, float* out, int count, double gain);
-    MixFunction mixVoices;
-    ClipFunction softClip;
-
-    void renderRun(float* out, int count, int tone, double gain);
+    void renderRun(float* out, float* copy, int count, int tone, double gain);
     int audibleSamples(double envelope, int count) const;
 };
 

@@ -73,7 +73,6 @@ void PlaybackEngine::process(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&
                              juce::AudioPlayHead* playHead, bool keepsHostPosition)
 {
     const juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
     midi.clear();
 
     takeOverMelody();
@@ -101,11 +100,21 @@ void PlaybackEngine::process(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&
 void PlaybackEngine::renderChunk(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int chunkStart,
                                  int chunkSize, int tone, double gain)
 {
-    // The buffer comes cleared: stretches in which no voice sounds are left as they are, and a
-    // chunk without any sound touches no sample.
+    // Every sample of the chunk is written here: the voices' output wherever one may sound (the
+    // voices write zeros where none does), else silence, which a buffer already marked clear
+    // keeps without touching a sample.
     const int channels = buffer.getNumChannels();
+    const bool sound = voices.anyActive() || sequencer.eventCount > 0;
     float scratch[chunkSamples];
-    float* out = nullptr;
+    float* out = scratch;
+    float* copy = nullptr;
+    if (!sound)
+        buffer.clear(chunkStart, chunkSize);
+    else if (channels > 0)
+    {
+        out = buffer.getWritePointer(0, chunkStart);
+        copy = channels > 1 ? buffer.getWritePointer(1, chunkStart) : nullptr;
+    }
 
     // Between two event positions the voices render as one run; the events of a sample reach
     // the voices before that sample is rendered.
@@ -127,17 +136,14 @@ void PlaybackEngine::renderChunk(juce::AudioBuffer<float>& buffer, juce::MidiBuf
         const int next = e < sequencer.eventCount
                              ? std::min(sequencer.events[static_cast<size_t>(e)].sample, chunkSize)
                              : chunkSize;
-        if (voices.anyActive())
-        {
-            if (out == nullptr)
-                out = channels > 0 ? buffer.getWritePointer(0, chunkStart) : scratch;
-            voices.render(out + rendered, next - rendered, tone, gain);
-        }
+        if (sound)
+            voices.render(out + rendered, copy != nullptr ? copy + rendered : nullptr, next - rendered, tone,
+                          gain);
         rendered = next;
     }
 
-    if (out != nullptr)
-        for (int ch = 1; ch < channels; ++ch)
+    if (sound)
+        for (int ch = 2; ch < channels; ++ch)
             buffer.copyFrom(ch, chunkStart, buffer, 0, chunkStart, chunkSize);
 }
 

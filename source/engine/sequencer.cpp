@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace velto
 {
@@ -22,6 +23,36 @@ constexpr double stepReach = 0.5;
 
 } // namespace
 
+// The sounding notes in ascending order, eight flags a word: a span with no note sounding, as
+// every span while stopped, looks at sixteen words and no note.
+template <typename Visit> void Sequencer::forEachSounding(Visit visit) const
+{
+    static_assert(sizeof(bool) == 1 && std::tuple_size<decltype(sounding)>::value == 128);
+    for (int word = 0; word < 16; ++word)
+    {
+        uint64_t flags = 0;
+        std::memcpy(&flags, sounding.data() + 8 * word, sizeof(flags));
+        while (flags != 0)
+        {
+            const int byte = __builtin_ctzll(flags) / 8;
+            flags &= ~(uint64_t{0xff} << (8 * byte));
+            visit(8 * word + byte);
+        }
+    }
+}
+
+bool Sequencer::anySounding() const
+{
+    uint64_t any = 0;
+    for (int word = 0; word < 16; ++word)
+    {
+        uint64_t flags = 0;
+        std::memcpy(&flags, sounding.data() + 8 * word, sizeof(flags));
+        any |= flags;
+    }
+    return any != 0;
+}
+
 void Sequencer::append(int sample, int note, int velocity)
 {
     if (eventCount < maxEvents)
@@ -38,6 +69,17 @@ void Sequencer::process(const tavr::Melody& melody, double startBeat, double bea
 
     eventCount = 0;
 
+    // Stopped with nothing sounding, as between plays: nothing to release or to start.
+    if (!playing && !anySounding())
+    {
+        wasPlaying = false;
+        resetPending = false;
+        changePending = false;
+        lastEnd = E;
+        lastUpper = S + (N - 1 + 0.0000001) * b;
+        return;
+    }
+
     const bool restart =
         resetPending || !wasPlaying || !(std::abs(S - lastEnd) <= continuityTolerance + std::max(0.0, slack));
     const bool carryOn = !restart && playing;
@@ -52,24 +94,30 @@ void Sequencer::process(const tavr::Melody& melody, double startBeat, double bea
     }
 
     if (!carryOn)
-        for (int note = 0; note < 128; ++note)
-            if (sounding[static_cast<size_t>(note)])
-                append(0, note, 0);
+        forEachSounding([this](int note) { append(0, note, 0); });
 
     // A time belongs to this span when it lies in (from, upper]: up to the sample before the
     // last one, give or take the rounding tolerance of firstSampleAtOrAfter.
     const double upper = S + (N - 1 + 0.0000001) * b;
     const double from = carryOn ? lastUpper : S - (1.0 - 0.0000001) * b;
     const bool reconcile = carryOn && changePending;
-    std::array<bool, 128> kept{};
-    if (playing && N > 0 && b > 0.0 && std::isfinite(S) && std::isfinite(E) && tavr::isValid(melody))
+    std::array<bool, 128> kept;
+    if (reconcile)
+        kept.fill(false);
+    // Without catch-up only notes that start or end in the window make events: most spans of
+    // continued playback have none, which the layout can tell without visiting the steps.
+    if (playing && N > 0 && b > 0.0 && std::isfinite(S) && std::isfinite(E) && layout.update(melody) &&
+        (restart || reconcile || layout.mayHoldNoteTimes(from, upper)))
         generate(melody, S, b, N, from, upper, restart || reconcile, reconcile ? &kept : nullptr);
 
     // Notes the new melody no longer has at this position end here.
     if (reconcile)
-        for (int note = 0; note < 128; ++note)
-            if (sounding[static_cast<size_t>(note)] && !kept[static_cast<size_t>(note)])
-                append(0, note, 0);
+        forEachSounding(
+            [this, &kept](int note)
+            {
+                if (!kept[static_cast<size_t>(note)])
+                    append(0, note, 0);
+            });
 
     sortAndTrack();
 
@@ -114,7 +162,7 @@ void Sequencer::generate(const tavr::Melody& melody, double S, double b, int N, 
         {
             if (eventCount >= maxEvents)
                 return;
-            for (const tavr::NoteSpan& note : tavr::stepNotes(melody, step))
+            for (const tavr::NoteSpan& note : layout.notes(step))
             {
                 if (note.pitch > 127)
                     continue;
@@ -122,6 +170,9 @@ void Sequencer::generate(const tavr::Melody& melody, double S, double b, int N, 
                 const double end = cycleStart + note.end;
                 const bool startsHere = start > from && start <= upper;
                 const bool endsHere = end > from && end <= upper;
+                const bool before = start <= from && catchUp;
+                if (!startsHere && !endsHere && !before)
+                    continue; // the usual case: a note of a nearby step that does not touch the span
                 const int64_t off = firstSampleAtOrAfter(end, S, b);
 
                 if (startsHere)
@@ -132,7 +183,7 @@ void Sequencer::generate(const tavr::Melody& melody, double S, double b, int N, 
                     if (endsHere)
                         append(sampleOf(off), note.pitch, 0);
                 }
-                else if (start <= from && off > 0 && catchUp)
+                else if (before && off > 0)
                 {
                     const auto pitch = static_cast<size_t>(note.pitch);
                     const bool keep = kept != nullptr && sounding[pitch];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/step_layout.h"
 #include "model/melody.h"
 
 #include <array>
@@ -65,8 +66,11 @@ class Sequencer
     void generate(const tavr::Melody& melody, double startBeat, double beatsPerSample, int sampleCount,
                   double from, double upper, bool catchUp, std::array<bool, 128>* kept);
     void sortAndTrack();
+    template <typename Visit> void forEachSounding(Visit visit) const;
+    bool anySounding() const;
 
     double lastUpper = 0.0; // the last time the previous span delivered events for
+    StepLayout layout;      // the notes of the melody last played
 };
 
 } // namespace velto

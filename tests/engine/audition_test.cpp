@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <random>
 #include <vector>
 
@@ -100,6 +101,7 @@ Comparison compareWithPlain(const Traffic& t, int tone, AuditionVoices& fast, Pl
     const auto draw = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
     fast.prepare(t.rate);
     std::vector<float> out(static_cast<size_t>(t.longestRun) + 1);
+    std::vector<float> copy(out.size());
     Comparison c;
     for (int group = 0; group < t.groups; ++group)
     {
@@ -113,7 +115,17 @@ Comparison compareWithPlain(const Traffic& t, int tone, AuditionVoices& fast, Pl
         // Now and then a run of a few samples, to reach partial blocks of every length.
         const int run = draw(0, 3) == 0 ? draw(0, 17) : draw(0, t.longestRun);
         const double gain = t.previewToggles ? (draw(0, 3) == 0 ? 0.0 : 0.5) : (group % 10 == 9 ? 0.0 : 0.5);
-        fast.render(out.data(), run, tone, gain);
+        // Every other group renders a second channel too: it must carry the very same samples.
+        if (group % 2 == 0)
+        {
+            fast.render(out.data(), run, tone, gain);
+        }
+        else
+        {
+            std::fill(copy.begin(), copy.end(), 1.0f);
+            fast.render(out.data(), copy.data(), run, tone, gain);
+            EXPECT_EQ(std::memcmp(out.data(), copy.data(), static_cast<size_t>(run) * sizeof(float)), 0);
+        }
         for (int i = 0; i < run; ++i)
         {
             const float expected = plain.render(tone, gain);
@@ -129,6 +141,22 @@ Comparison compareWithPlain(const Traffic& t, int tone, AuditionVoices& fast, Pl
             record->insert(record->end(), out.begin(), out.begin() + run);
     }
     return c;
+}
+
+const char* buildName(AuditionVoices::Vectors v)
+{
+    switch (v)
+    {
+    case AuditionVoices::Vectors::widest:
+        return "widest";
+    case AuditionVoices::Vectors::fma:
+        return "AVX2 and FMA";
+    case AuditionVoices::Vectors::avx:
+        return "AVX";
+    case AuditionVoices::Vectors::baseline:
+        return "baseline";
+    }
+    return "?";
 }
 
 void expectSameVoices(const AuditionVoices& fast, const PlainVoices& plain)
@@ -193,17 +221,32 @@ TEST(Audition, AttackAndReleaseTimes)
     EXPECT_EQ(v.probe(60).phase, phase); // a silent voice's phase stands still
 }
 
-TEST(Audition, MatchesThePlainFormulaWithinAMillionth)
+// Every build of the inner loops that this processor runs; the others are named as skipped.
+std::vector<AuditionVoices::Vectors> buildsHere()
 {
-    // Every kind of traffic for each tone, with each build of the mixing loops, compared sample
+    using V = AuditionVoices::Vectors;
+    std::vector<V> builds;
+    for (const V v : {V::fma, V::avx, V::baseline})
+    {
+        if (AuditionVoices::canRun(v))
+            builds.push_back(v);
+        else
+            std::cout << "[ SKIPPED  ] the " << buildName(v) << " build: this processor cannot run it\n";
+    }
+    return builds;
+}
+
+TEST(Audition, EveryBuildMatchesThePlainFormulaWithinAMillionth)
+{
+    // Every kind of traffic for each tone, with each build of the inner loops, compared sample
     // by sample; then the voices' phases, gates and levels.
-    for (const auto vectors : {AuditionVoices::Vectors::widest, AuditionVoices::Vectors::baseline})
+    for (const auto vectors : buildsHere())
+    {
+        ASSERT_EQ(AuditionVoices(vectors).vectors(), vectors);
         for (const Traffic& t : traffics)
             for (const int tone : {0, 1, 2, 7})
             {
-                SCOPED_TRACE(testing::Message()
-                             << t.name << ", tone " << tone << ", "
-                             << (vectors == AuditionVoices::Vectors::widest ? "widest" : "baseline"));
+                SCOPED_TRACE(testing::Message() << t.name << ", tone " << tone << ", " << buildName(vectors));
                 AuditionVoices fast(vectors);
                 PlainVoices plain(t.rate);
                 const Comparison c = compareWithPlain(t, tone, fast, plain);
@@ -211,6 +254,7 @@ TEST(Audition, MatchesThePlainFormulaWithinAMillionth)
                 EXPECT_GT(c.loudest, 0.05);
                 expectSameVoices(fast, plain);
             }
+    }
 }
 
 TEST(Audition, AChordHeldForTwentySecondsStaysOnTheFormula)
@@ -238,29 +282,6 @@ TEST(Audition, AChordHeldForTwentySecondsStaysOnTheFormula)
     }
     EXPECT_LT(worst, 1e-6);
     expectSameVoices(fast, plain);
-}
-
-TEST(Audition, BothBuildsOfTheMixingLoopsGiveTheSameSamples)
-{
-    // The processor picks the widest build it can run; a machine without it must sound the same.
-    for (const Traffic& t : traffics)
-        for (const int tone : {0, 1, 2})
-        {
-            SCOPED_TRACE(testing::Message() << t.name << ", tone " << tone);
-            AuditionVoices widest(AuditionVoices::Vectors::widest);
-            AuditionVoices baseline(AuditionVoices::Vectors::baseline);
-            PlainVoices plainA(t.rate), plainB(t.rate);
-            std::vector<float> a, b;
-            compareWithPlain(t, tone, widest, plainA, &a);
-            compareWithPlain(t, tone, baseline, plainB, &b);
-            ASSERT_EQ(a.size(), b.size());
-            EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
-            for (int n = 0; n < 128; ++n)
-            {
-                EXPECT_EQ(widest.probe(n).phase, baseline.probe(n).phase) << n;
-                EXPECT_EQ(widest.probe(n).envelope, baseline.probe(n).envelope) << n;
-            }
-        }
 }
 
 TEST(Audition, SilenceWhenNothingSounds)

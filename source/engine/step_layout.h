@@ -1,0 +1,42 @@
+#pragma once
+
+#include "model/melody.h"
+
+#include <array>
+#include <cstddef>
+
+namespace velto
+{
+
+// The timed notes of every step of one melody, laid out once and read by the sequencer for
+// every span that melody plays: fixed arrays, built on the audio thread without allocation.
+class StepLayout
+{
+  public:
+    // Lays the melody out unless it is the one already laid out (compared byte for byte, so a
+    // copy of the same phrase is no change). Returns whether the melody is valid; an invalid
+    // one lays out no notes.
+    bool update(const tavr::Melody& melody);
+
+    // The notes of step i of the melody last given to update, which must have been valid.
+    const tavr::StepNotes& notes(int step) const { return steps[static_cast<std::size_t>(step)]; }
+
+    // False only when no note of the looping phrase starts or ends in (from, upper], by the
+    // sequencer's own sums cycle start + note time: most spans of playback hold no such time.
+    // Errs towards true near the window's edges and for windows of a cycle or more.
+    bool mayHoldNoteTimes(double from, double upper) const;
+
+  private:
+    tavr::Melody melody{};
+    bool built = false;
+    bool valid = false;
+    std::array<tavr::StepNotes, tavr::maxSteps> steps{};
+    // Every note start and end of one cycle, in beats from its start, ascending.
+    std::array<double, 2 * 4 * tavr::maxSteps> times{};
+    int timeCount = 0;
+    // The last window found to hold no time, widened up to just before the next time after it.
+    mutable double quietFrom = 0.0;
+    mutable double quietUntil = 0.0;
+};
+
+} // namespace velto
