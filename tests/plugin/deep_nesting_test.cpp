@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using velto_test::repeated;
 
 TEST(DeepNesting, ProcessorRefusesStateAndPhraseOnASmallStackAndChangesNothing)
@@ -33,11 +35,12 @@ TEST(DeepNesting, ProcessorRefusesStateAndPhraseOnASmallStackAndChangesNothing)
             processor.setStateInformation(bare.getData(), static_cast<int>(bare.getSize()));
             processor.setStateInformation(rooted.getData(), static_cast<int>(rooted.getSize()));
             refused = !processor.loadPhrase(phrase);
-            // The valid ones still read on the same small stack.
-            VeltoProcessor other;
-            other.setStateInformation(good.getData(), static_cast<int>(good.getSize()));
-            validOnesRead = other.engine().requests().waiting() == velto::TransportRequest::followHost &&
-                            other.loadPhrase(goodPhrase);
+            // The valid ones still read on the same small stack. (Hosts create processors on
+            // the heap, as this one is: its voices' tables alone would not fit this stack.)
+            const auto other = std::make_unique<VeltoProcessor>();
+            other->setStateInformation(good.getData(), static_cast<int>(good.getSize()));
+            validOnesRead = other->engine().requests().waiting() == velto::TransportRequest::followHost &&
+                            other->loadPhrase(goodPhrase);
         }));
     EXPECT_TRUE(refused);
     EXPECT_TRUE(velto_test::ProcessorSnapshot(processor) == before);
