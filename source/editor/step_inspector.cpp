@@ -49,8 +49,8 @@ void StepInspector::toggleStepFlag(int flag)
         [flag, on, index](tavr::Melody& m)
         {
             auto& step = m.steps[static_cast<size_t>(index)];
-            bool* const flags[] = {&step.rest, &step.accent, &step.slide, &step.locked};
-            *flags[flag] = on;
+            bool* const fields[] = {&step.rest, &step.accent, &step.slide, &step.locked};
+            *fields[flag] = on;
         });
 }
 

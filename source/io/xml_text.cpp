@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace tavr
 {
@@ -152,10 +153,8 @@ enum class Tag
     unread,   // markup this reading does not follow
 };
 
-// A start tag at '<', read as the parser reads it, errors included: after most errors the
-// parser keeps the element without children and goes on with the enclosing content. When the
-// text runs out meanwhile, the cursor says so.
-Tag readStartTag(Cursor& c)
+// The tag's name, after its '<': nullopt when there is one to read, else how the tag ends.
+std::optional<Tag> readTagName(Cursor& c)
 {
     ++c.p;
     if (!isNameChar(c.peek()))
@@ -171,104 +170,106 @@ Tag readStartTag(Cursor& c)
             return Tag::nameless;
     }
     c.skipName();
+    return std::nullopt;
+}
+
+// One attribute of a start tag, or its end: nullopt while more may follow, else how it ends.
+std::optional<Tag> readAttribute(Cursor& c)
+{
+    if (!c.skipSpace())
+        return Tag::closed;
+    const char ch = c.peek();
+    if (!isAscii(ch))
+        return Tag::unread;
+    if (ch == '/' && c.peek(1) == '>')
+    {
+        c.p += 2;
+        return Tag::closed;
+    }
+    if (ch == '>')
+    {
+        ++c.p;
+        return Tag::opened;
+    }
+    if (!isNameChar(ch))
+        return Tag::closed;
+    c.skipName();
+    if (!c.skipSpace())
+        return Tag::closed;
+    const char equals = *c.p++;
+    if (!isAscii(equals))
+        return Tag::unread;
+    if (equals != '=')
+        return Tag::closed;
+    if (!c.skipSpace())
+        return Tag::closed;
+    const char quote = c.peek();
+    if (!isAscii(quote))
+        return Tag::unread; // the parser may take it for a blank before a quote
+    if (quote != '"' && quote != '\'')
+        return Tag::closed;
+    ++c.p;
+    while (c.p < c.end && *c.p != quote)
+    {
+        if (*c.p != '&')
+            ++c.p;
+        else if (!c.skipEntity())
+            return Tag::unread;
+    }
+    if (c.p == c.end)
+    {
+        c.ranOut();
+        return Tag::closed;
+    }
+    ++c.p;
+    return std::nullopt;
+}
+
+// A start tag at '<', read as the parser reads it, errors included: after most errors the
+// parser keeps the element without children and goes on with the enclosing content. When the
+// text runs out meanwhile, the cursor says so.
+Tag readStartTag(Cursor& c)
+{
+    if (const auto ended = readTagName(c))
+        return *ended;
+    for (;;)
+        if (const auto ended = readAttribute(c))
+            return *ended;
+}
+
+// Text up to the next markup; only its entity references need reading. False for an entity
+// this reading does not follow.
+bool skipText(Cursor& c)
+{
     for (;;)
     {
-        if (!c.skipSpace())
-            return Tag::closed;
-        const char ch = c.peek();
-        if (!isAscii(ch))
-            return Tag::unread;
-        if (ch == '/' && c.peek(1) == '>')
+        const auto* lt = static_cast<const char*>(std::memchr(c.p, '<', static_cast<size_t>(c.end - c.p)));
+        const char* const stop = lt != nullptr ? lt : c.end;
+        const auto* amp = static_cast<const char*>(std::memchr(c.p, '&', static_cast<size_t>(stop - c.p)));
+        if (amp == nullptr)
         {
-            c.p += 2;
-            return Tag::closed;
+            c.p = stop;
+            return true;
         }
-        if (ch == '>')
-        {
-            ++c.p;
-            return Tag::opened;
-        }
-        if (!isNameChar(ch))
-            return Tag::closed;
-        c.skipName();
-        if (!c.skipSpace())
-            return Tag::closed;
-        const char equals = *c.p++;
-        if (!isAscii(equals))
-            return Tag::unread;
-        if (equals != '=')
-            return Tag::closed;
-        if (!c.skipSpace())
-            return Tag::closed;
-        const char quote = c.peek();
-        if (!isAscii(quote))
-            return Tag::unread; // the parser may take it for a blank before a quote
-        if (quote != '"' && quote != '\'')
-            return Tag::closed;
-        ++c.p;
-        while (c.p < c.end && *c.p != quote)
-        {
-            if (*c.p != '&')
-                ++c.p;
-            else if (!c.skipEntity())
-                return Tag::unread;
-        }
-        if (c.p == c.end)
-        {
-            c.ranOut();
-            return Tag::closed;
-        }
-        ++c.p;
+        c.p = amp;
+        if (!c.skipEntity())
+            return false;
     }
 }
-} // namespace
 
-int xmlElementDepth(const juce::String& text)
+// The document element's content: the deepest nesting it reaches from `depth` on, or -1.
+int contentDepth(Cursor& c, int depth)
 {
-    Cursor c{text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8()};
-    // The document element. Blanks beyond ASCII may be blanks to the parser.
-    if (!c.skipSpace())
-        return 0;
-    if (!isAscii(c.peek()))
-        return -1;
-    if (c.peek() != '<')
-        return 0;
-    switch (readStartTag(c))
-    {
-    case Tag::opened:
-        break;
-    case Tag::unread:
-        return -1;
-    case Tag::nameless:
-        return 0;
-    case Tag::closed:
-        return 1;
-    }
-    int depth = 1, deepest = 1;
-    // Content: text, comments, sections of character data, end tags and further elements.
+    int deepest = depth;
+    // Text, comments, sections of character data, end tags and further elements.
     while (depth > 0 && !c.outOfData)
     {
         if (!c.skipSpace())
             break;
         if (c.peek() != '<')
         {
-            // Text up to the next markup; only its entity references need reading.
-            for (;;)
-            {
-                const auto* lt =
-                    static_cast<const char*>(std::memchr(c.p, '<', static_cast<size_t>(c.end - c.p)));
-                const char* const stop = lt != nullptr ? lt : c.end;
-                const auto* amp =
-                    static_cast<const char*>(std::memchr(c.p, '&', static_cast<size_t>(stop - c.p)));
-                if (amp == nullptr)
-                {
-                    c.p = stop;
-                    break;
-                }
-                c.p = amp;
-                if (!c.skipEntity())
-                    return -1;
-            }
+            if (!skipText(c))
+                return -1;
             continue;
         }
         if (c.peek(1) == '/')
@@ -303,6 +304,31 @@ int xmlElementDepth(const juce::String& text)
         }
     }
     return deepest;
+}
+} // namespace
+
+int xmlElementDepth(const juce::String& text)
+{
+    Cursor c{text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8()};
+    // The document element. Blanks beyond ASCII may be blanks to the parser.
+    if (!c.skipSpace())
+        return 0;
+    if (!isAscii(c.peek()))
+        return -1;
+    if (c.peek() != '<')
+        return 0;
+    switch (readStartTag(c))
+    {
+    case Tag::opened:
+        return contentDepth(c, 1);
+    case Tag::unread:
+        return -1;
+    case Tag::nameless:
+        return 0;
+    case Tag::closed:
+        return 1;
+    }
+    return -1;
 }
 
 bool hasNoHangingMarkup(const juce::String& text)

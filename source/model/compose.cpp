@@ -20,68 +20,71 @@ uint32_t nextSeed(uint32_t seed)
     return seed == 0xffffffffu ? 1u : seed + 1u;
 }
 
+namespace
+{
+// Where a step of the phrase stands for the contours, and what they draw from.
+struct StepPlace
+{
+    int index; // step number
+    int root;  // degree of the chord root of its quarter of the phrase
+    bool beat; // the step starts a beat
+    int walk;  // the degree the "Flow / Goa" walk has reached
+};
+
+// The degree a contour gives a step, before clamping to the range; draws as many random
+// numbers as the contour needs, so every step of a composition consumes the same draws.
+int contourDegree(Contour contour, const StepPlace& at, int count, int range, uint32_t& state)
+{
+    const int degrees = range * count;
+    switch (contour)
+    {
+    case Contour::arpeggio:
+    {
+        const uint32_t r1 = nextRandom(state);
+        if (at.beat)
+            return at.root;
+        const int d = at.root + 2 * static_cast<int>(r1 % 3);
+        return nextRandom(state) % 5 == 0 ? d + count : d;
+    }
+    case Contour::flow:
+    {
+        const uint32_t r1 = nextRandom(state);
+        return at.beat ? at.root : std::clamp(at.walk + static_cast<int>(r1 % 5) - 2, 0, degrees - 1);
+    }
+    case Contour::scatter:
+    {
+        const uint32_t r1 = nextRandom(state);
+        return at.beat ? at.root : static_cast<int>(r1 % static_cast<uint32_t>(degrees));
+    }
+    case Contour::spiral: // no draw
+        return at.beat ? at.root + count * ((at.index / count) % range)
+                       : (at.root + (at.index % degrees)) % degrees;
+    }
+    return at.root;
+}
+} // namespace
+
 void composeSteps(Melody& melody, uint32_t state, bool variation)
 {
     const int count = melodyScales[static_cast<size_t>(melody.scale)].count;
-    const int range = melody.range;
-    const int degrees = range * count;
-    const int top = degrees - 1;
+    const int top = melody.range * count - 1;
     const int length = melody.length;
     const auto& roots = progressionRoots[static_cast<size_t>(melody.progression)];
-    const auto draw = [&state] { return nextRandom(state); };
 
     int walk = 0; // running degree of the "Flow / Goa" contour; may dip below 0 before clamping
     for (int i = 0; i < length; ++i)
     {
         const int quarter = std::min((4 * i) / length, 3);
-        const int root = roots[static_cast<size_t>(quarter)] % count;
-        const bool beat = i % 4 == 0;
+        const StepPlace at{i, roots[static_cast<size_t>(quarter)] % count, i % 4 == 0, walk};
+        const int d = contourDegree(static_cast<Contour>(melody.style), at, count, melody.range, state);
 
-        int d = root;
-        switch (static_cast<Contour>(melody.style))
-        {
-        case Contour::arpeggio:
-        {
-            const uint32_t r1 = draw();
-            if (!beat)
-            {
-                d = root + 2 * static_cast<int>(r1 % 3);
-                if (draw() % 5 == 0)
-                    d += count;
-            }
-            break;
-        }
-        case Contour::flow:
-        {
-            const uint32_t r1 = draw();
-            if (!beat)
-                d = std::clamp(walk + static_cast<int>(r1 % 5) - 2, 0, top);
-            break;
-        }
-        case Contour::scatter:
-        {
-            const uint32_t r1 = draw();
-            if (!beat)
-                d = static_cast<int>(r1 % static_cast<uint32_t>(degrees));
-            break;
-        }
-        case Contour::spiral: // no draw
-            d = beat ? root + count * ((i / count) % range) : (root + (i % degrees)) % degrees;
-            break;
-        }
-
-        const uint32_t rRest = draw();
-        const uint32_t rAccent = draw();
-        const uint32_t rSlide = draw();
+        const uint32_t rRest = nextRandom(state);
+        const uint32_t rAccent = nextRandom(state);
+        const uint32_t rSlide = nextRandom(state);
 
         Step& step = melody.steps[static_cast<size_t>(i)];
         // Locked steps consume their draws all the same, so a lock never shifts the other steps.
-        if (step.locked)
-        {
-            walk = step.degree;
-            continue;
-        }
-        if (variation && draw() % 100 > 44)
+        if (step.locked || (variation && nextRandom(state) % 100 > 44))
         {
             walk = step.degree;
             continue;

@@ -54,9 +54,15 @@ SettingLabels labels(Setting s)
         return of(styleNames);
     case Setting::range:
         return of(rangeNames);
-    default:
-        return {};
+    case Setting::density:
+    case Setting::accents:
+    case Setting::slides:
+    case Setting::gate:
+    case Setting::swing:
+    case Setting::tempo:
+        break;
     }
+    return {};
 }
 
 } // namespace tavr
