@@ -36,7 +36,7 @@ void EditPanel::show(const tavr::Melody& m)
     undoButton.setEnabled(session.history().undoCount() > 0);
     redoButton.setEnabled(session.history().redoCount() > 0);
     inspector.show(m);
-    phraseRoll.repaint();
+    phraseRoll.show();
 }
 
 } // namespace velto

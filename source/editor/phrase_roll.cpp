@@ -117,12 +117,18 @@ void PhraseRoll::paint(juce::Graphics& g)
         paintStep(g, m, i, selection.index());
         paintColumnLabel(g, m, i);
     }
-    const int playX = playLineX(m, position);
-    if (playX >= 0)
+    if (lineX >= 0)
     {
         g.setColour(juce::Colour{0xffecf8ff});
-        g.drawVerticalLine(playX, static_cast<float>(rollTop), static_cast<float>(rollBottom));
+        g.drawVerticalLine(lineX, static_cast<float>(rollTop), static_cast<float>(rollBottom));
     }
+}
+
+void PhraseRoll::show()
+{
+    // The play line keeps its place in the phrase, which may now be shorter or longer.
+    lineX = playLineX(session.melody(), position);
+    repaint();
 }
 
 void PhraseRoll::setPlayPosition(double beats)
@@ -130,7 +136,19 @@ void PhraseRoll::setPlayPosition(double beats)
     if (beats == position)
         return;
     position = beats;
-    repaint();
+    const int x = playLineX(session.melody(), position);
+    if (x == lineX)
+        return;
+    // Only the strips of the old and the new line: the rest of the roll stays as it was.
+    repaintPlayLine();
+    lineX = x;
+    repaintPlayLine();
+}
+
+void PhraseRoll::repaintPlayLine()
+{
+    if (lineX >= 0)
+        repaint(local({lineX - 1, rollTop, 3, rollHeight}));
 }
 
 void PhraseRoll::mouseDown(const juce::MouseEvent& e)

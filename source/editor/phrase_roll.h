@@ -21,16 +21,20 @@ class PhraseRoll : public WindowPart
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
 
+    // Repaints the whole roll for a changed melody or selection.
+    void show();
     // The play position in beats within the phrase, negative when not playing.
     void setPlayPosition(double beats);
     double playPosition() const { return position; }
 
   private:
     void edit(const juce::MouseEvent& e, bool press);
+    void repaintPlayLine();
 
     EditingSession& session;
     StepSelection& selection;
     double position = -1.0;
+    int lineX = -1;      // where the play line was last asked to show, in design units
     bool stroke = false; // a press in the roll is being dragged
 };
 

@@ -3,6 +3,7 @@
 #include "editor/palette.h"
 #include "editor/roll_geometry.h"
 #include "editor/scaling.h"
+#include "editor/window_image_cache.h"
 
 using velto::accent;
 using velto::bg;
@@ -15,6 +16,8 @@ VeltoEditor::VeltoEditor(juce::AudioProcessor& owner, velto::EditorContext c)
       files(c.session, c.playback.status(), [this](const juce::String& t) { showNotice(t); })
 {
     setOpaque(true);
+    // Between repaints the window keeps its picture: the poll below repaints only what moved.
+    setCachedComponentImage(new velto::WindowImageCache(*this));
     setWantsKeyboardFocus(true);
     setResizable(true, true);
     setResizeLimits(velto::minWindowWidth, velto::minWindowHeight, velto::maxWindowWidth,
@@ -75,7 +78,7 @@ void VeltoEditor::paint(juce::Graphics& g)
     g.fillAll(bg);
     g.addTransform(transform);
     g.setGradientFill(juce::ColourGradient(juce::Colour{0xff142738}, 0.0f, 0.0f, bg, 0.0f, 420.0f, false));
-    g.fillRect(0, 0, velto::designWidth, velto::designHeight);
+    g.fillRect(0, 0, velto::designWidth, 420);
 
     const auto text = [&g](const juce::String& s, juce::Colour c, float height, juce::Rectangle<int> r)
     {
@@ -141,7 +144,6 @@ void VeltoEditor::timerCallback()
     transport.show(context.session.melody().length);
     groove.setManualTempoEnabled(!status.dawSync());
     notes.roll().setPlayPosition(status.phrasePosition());
-    repaint();
 }
 
 void VeltoEditor::showNotice(const juce::String& text)
