@@ -1,6 +1,7 @@
 #include "editor/compose_panel.h"
 
 #include "editor/palette.h"
+#include "model/commands.h"
 #include "model/compose.h"
 
 namespace velto
@@ -82,22 +83,12 @@ void ComposePanel::show(const tavr::Melody& m)
 
 void ComposePanel::generate()
 {
-    session.apply(
-        [](tavr::Melody& m)
-        {
-            m.seed = tavr::nextSeed(m.seed);
-            tavr::composeSteps(m, m.seed, false);
-        });
+    session.apply([](tavr::Melody& m) { tavr::generate(m); });
 }
 
 void ComposePanel::vary()
 {
-    session.apply(
-        [](tavr::Melody& m)
-        {
-            m.seed = tavr::nextSeed(m.seed);
-            tavr::composeSteps(m, m.seed, true);
-        });
+    session.apply([](tavr::Melody& m) { tavr::vary(m); });
 }
 
 void ComposePanel::applyStartingPoint()
@@ -105,12 +96,7 @@ void ComposePanel::applyStartingPoint()
     const int id = startBox.getSelectedId();
     // A preset composes from the seed as it stands; only GENERATE and VARIATION advance it. A
     // preset that narrows the range lowers the steps above it, as a settings change does.
-    const bool applied = session.apply(
-        [id](tavr::Melody& m)
-        {
-            tavr::applyStartingPointSettings(m, id);
-            tavr::composeSteps(m, m.seed, false);
-        });
+    const bool applied = session.apply([id](tavr::Melody& m) { tavr::applyStartingPoint(m, id); });
     if (applied)
         shownStartingPoint = id;
     else

@@ -1,8 +1,10 @@
 #include "io/midi_export.h"
 #include "io/phrase_file.h"
+#include "model/commands.h"
 #include "model/compose.h"
 #include "model/initial_melody.h"
 #include "model/tables.h"
+#include "model/transforms.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +136,38 @@ Melody openingSettings()
     return tavr::initialMelody();
 }
 
+// A phrase as a user leaves it: chords, a locked note, a locked rest, a note at the top of the
+// range and a dormant step.
+Melody editedPhrase()
+{
+    Melody m = composed(openingSettings(), 97);
+    m.harmony = 2;
+    m.steps[3] = {12, false, true, true, true};
+    m.steps[10] = {4, true, false, false, true};
+    m.steps[20] = {13, false, false, false, false};
+    m.steps[45].degree = 9;
+    return m;
+}
+
+// What the window's session does with a command: the change, then the steps above the range
+// lowered.
+template <typename Change> Melody afterCommand(Melody m, Change change)
+{
+    change(m);
+    EXPECT_TRUE(tavr::lowerToRange(m));
+    return m;
+}
+
+Melody varied(const Melody& m)
+{
+    return afterCommand(m, [](Melody& x) { tavr::vary(x); });
+}
+
+Melody transformed(const Melody& m, tavr::Transform t)
+{
+    return afterCommand(m, [t](Melody& x) { tavr::transformSteps(x, t); });
+}
+
 class ComposeCli : public ::testing::Test
 {
   protected:
@@ -201,7 +235,7 @@ TEST_F(ComposeCli, WithoutOptionsItComposesTheInstrumentsOpeningPhrase)
     EXPECT_EQ(phrase, composed(openingSettings(), 1));
 }
 
-TEST_F(ComposeCli, CountWritesPhrasesFromConsecutiveSeedsAcrossTheWrap)
+TEST_F(ComposeCli, CountWritesPhrasesFromConsecutiveSeedsAcrossTheWrapNamedToSortBySeed)
 {
     const Outcome run = compose({"--style", "Psy scatter", "--seed", "4294967294", "--count", "3", "--mid",
                                  path("idea.mid"), "--velto", path("idea")});
@@ -213,7 +247,8 @@ TEST_F(ComposeCli, CountWritesPhrasesFromConsecutiveSeedsAcrossTheWrap)
     std::vector<Melody> phrases;
     for (const uint32_t seed : seeds)
     {
-        const juce::String name = "idea-" + juce::String(seed);
+        // Padded to the ten digits of the largest seed written.
+        const juce::String name = "idea-" + juce::String(seed).paddedLeft('0', 10);
         SCOPED_TRACE(name);
         const Melody expected = composed(settings, seed);
         const Melody phrase = readPhrase(dir.getChildFile(name + ".velto"));
@@ -286,6 +321,16 @@ TEST_F(ComposeCli, BadValuesExitWithStatusTwoNameTheOptionAndWriteNothing)
         {{"--count", "0"}, "--count: \"0\" is not valid; expected 1..1000"},
         {{"--count", "1001"}, "1..1000"},
         {{"--start", "5"}, "--start: \"5\" is not valid; expected 1..4"},
+        {{"--start", "Techno"},
+         "\"Goa spiral\", \"Psy acid\", \"Uplifting trance\" or \"Progressive pulse\""},
+        {{"--scale", "Blues"}, "expected 0..11 or a name: \"Natural minor\", \"Major / Ionian\", \"Dorian\""},
+        {{"--key", "Cb"}, "\"A#\", \"B\", \"Db\""},
+        {{"--transform", "flip"},
+         "--transform: \"flip\" is not valid; expected a name: \"reverse\", \"rotate\", \"up\" or \"down\""},
+        {{"--transform", "2"}, "--transform: \"2\" is not valid"},
+        {{"--transform"}, "--transform needs a value"},
+        {{"--variation=yes"}, "--variation takes no value"},
+        {{"--list=all"}, "--list takes no value"},
         {{"--seed"}, "--seed needs a value"},
         {{"--colour", "red"}, "unknown option \"--colour\""},
         {{"--mid", "out.txt"}, "--mid: \"out.txt\" is not valid; expected a file name ending in .mid"},
@@ -391,6 +436,14 @@ TEST_F(ComposeCli, HelpListsEveryOptionWithItsValidValues)
                                             "--mid FILE",
                                             "--velto FILE",
                                             "--help",
+                                            "--list",
+                                            "--variation",
+                                            "--transform NAME",
+                                            "reverse, rotate, up or down",
+                                            "in the order given",
+                                            "padded with",
+                                            "the start of any word of a name",
+                                            "--scale \"phrygian d\" is \"Phrygian dominant\"",
                                             "Exit status"};
     for (const auto& text : expected)
         EXPECT_NE(run.output.find(text), std::string::npos) << text;
@@ -446,4 +499,243 @@ TEST_F(ComposeCli, ComposingLowersUnlockedStepsAboveTheRangeDormantOnesIncluded)
     EXPECT_EQ(out.range, 2);
     EXPECT_EQ(out.steps[40].degree, 13);
     EXPECT_TRUE(tavr::isValid(out));
+}
+
+TEST_F(ComposeCli, VariationAndTransformsGiveWhatTheWindowsCommandsGive)
+{
+    const Melody mine = editedPhrase();
+    ASSERT_TRUE(tavr::savePhraseFile(mine, dir.getChildFile("p.velto")));
+    using T = tavr::Transform;
+    struct Case
+    {
+        std::vector<std::string> args;
+        Melody expected;
+    };
+    const std::vector<Case> cases{
+        {{"--variation"}, varied(mine)},
+        {{"--transform", "reverse"}, transformed(mine, T::reverse)},
+        {{"--transform", "rotate"}, transformed(mine, T::rotate)},
+        {{"--transform", "up"}, transformed(mine, T::degreeUp)},
+        {{"--transform", "down"}, transformed(mine, T::degreeDown)},
+        // In the order given, as the buttons would be pressed one after the other.
+        {{"--transform", "rotate", "--variation"}, varied(transformed(mine, T::rotate))},
+        {{"--variation", "--transform", "rotate"}, transformed(varied(mine), T::rotate)},
+        {{"--transform", "rotate", "--variation", "--transform=Down", "--variation"},
+         varied(transformed(varied(transformed(mine, T::rotate)), T::degreeDown))},
+    };
+    for (const auto& c : cases)
+    {
+        std::string shown;
+        for (const auto& a : c.args)
+            shown += a + " ";
+        SCOPED_TRACE(shown);
+        std::vector<std::string> args{"--in", path("p.velto")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--velto", path("out.velto"), "--mid", path("out.mid")});
+        const Outcome run = compose(args);
+        ASSERT_EQ(run.status, 0) << run.output;
+        const Melody out = readPhrase(dir.getChildFile("out.velto"));
+        EXPECT_EQ(out, c.expected);
+        expectMidiOf(dir.getChildFile("out.mid"), c.expected);
+        EXPECT_NE(out.steps, mine.steps);
+        EXPECT_EQ(out.steps[3], mine.steps[3]);
+        EXPECT_EQ(out.steps[10], mine.steps[10]);
+    }
+    // The order tells: the same two commands the other way round give another phrase.
+    EXPECT_NE(cases[5].expected, cases[6].expected);
+}
+
+TEST_F(ComposeCli, VariationOfAPhraseFileFollowsTheSeedGivenAndCountVariesTheSamePhrase)
+{
+    Melody mine = editedPhrase();
+    mine.seed = 98;
+    ASSERT_TRUE(tavr::savePhraseFile(mine, dir.getChildFile("p.velto")));
+
+    // A seed typed into SEED, then VARIATION: the file's steps varied from the seed after it.
+    Outcome run = compose({"--in", path("p.velto"), "--seed", "41", "--variation", "--velto", path("v")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    Melody typed = mine;
+    typed.seed = 41;
+    const Melody fromTyped = readPhrase(dir.getChildFile("v.velto"));
+    EXPECT_EQ(fromTyped.seed, 42u);
+    EXPECT_EQ(fromTyped, varied(typed));
+
+    // Three takes on the same phrase, from the seeds after 98, 99 and 100.
+    dir.getChildFile("v.velto").deleteFile();
+    run = compose({"--in", path("p.velto"), "--variation", "--count", "3", "--velto", path("take")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(listing().joinIntoString(" "), "p.velto take-099.velto take-100.velto take-101.velto");
+    for (const uint32_t seed : {98u, 99u, 100u})
+    {
+        Melody from = mine;
+        from.seed = seed;
+        const juce::String name = "take-" + juce::String(seed + 1).paddedLeft('0', 3) + ".velto";
+        EXPECT_EQ(readPhrase(dir.getChildFile(name)), varied(from)) << name;
+    }
+
+    // Without a phrase file the phrase a fresh window opens with is varied, as its first
+    // VARIATION does.
+    run = compose({"--variation", "--velto", path("fresh")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(readPhrase(dir.getChildFile("fresh.velto")), varied(tavr::initialMelody()));
+}
+
+TEST_F(ComposeCli, CountPadsEverySeedToTheWidthOfTheLargestWritten)
+{
+    struct Case
+    {
+        const char* seed;
+        const char* count;
+        std::vector<const char*> names;
+    };
+    const std::vector<Case> cases{
+        {"8", "3", {"psy-08.mid", "psy-09.mid", "psy-10.mid"}},
+        {"98", "3", {"psy-098.mid", "psy-099.mid", "psy-100.mid"}},
+        {"3", "2", {"psy-3.mid", "psy-4.mid"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.seed);
+        const Outcome run = compose({"--seed", c.seed, "--count", c.count, "--mid", path("psy")});
+        ASSERT_EQ(run.status, 0) << run.output;
+        juce::StringArray expected;
+        for (const char* name : c.names)
+            expected.add(name);
+        EXPECT_EQ(listing(), expected);
+        dir.deleteRecursively();
+        ASSERT_TRUE(dir.createDirectory());
+    }
+}
+
+TEST_F(ComposeCli, CommandsAfterANarrowerRangeLowerUnlockedStepsAndStopAtLockedOnes)
+{
+    // As in the window: the narrower range lowers the unlocked steps, then VARIATION runs.
+    Melody open = editedPhrase();
+    open.steps[3].locked = false;
+    ASSERT_TRUE(tavr::savePhraseFile(open, dir.getChildFile("open.velto")));
+    Outcome run =
+        compose({"--in", path("open.velto"), "--range", "1", "--variation", "--velto", path("out")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    Melody narrowed = open;
+    narrowed.range = 1;
+    ASSERT_TRUE(tavr::lowerToRange(narrowed));
+    EXPECT_EQ(readPhrase(dir.getChildFile("out.velto")), varied(narrowed));
+
+    // A locked note above the new top: the window refuses the range, here nothing is written.
+    ASSERT_TRUE(tavr::savePhraseFile(editedPhrase(), dir.getChildFile("locked.velto")));
+    for (const char* command : {"--variation", "--transform=reverse"})
+    {
+        SCOPED_TRACE(command);
+        run = compose({"--in", path("locked.velto"), "--range", "1", command, "--velto", path("no")});
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find("the locked steps of"), std::string::npos) << run.output;
+        EXPECT_FALSE(dir.getChildFile("no.velto").exists());
+    }
+}
+
+TEST_F(ComposeCli, NamesAreMatchedInAnyCaseAndByTheStartOfAnyWord)
+{
+    struct Case
+    {
+        const char* option;
+        const char* typed;
+        int32_t Melody::*field;
+        int32_t value;
+    };
+    const std::vector<Case> cases{
+        {"--scale", "phrygian d", &Melody::scale, 9},
+        {"--scale", "PHRYGIAN", &Melody::scale, 3}, // a whole name, though "Phrygian dominant" starts so
+        {"--scale", "ionian", &Melody::scale, 1},
+        {"--scale", "harm", &Melody::scale, 7},
+        {"--scale", "Minor P", &Melody::scale, 10},
+        {"--key", "db", &Melody::key, 1},
+        {"--key", "f#", &Melody::key, 6},
+        {"--octave", "c4", &Melody::octave, 2},
+        {"--harmony", "sus 4", &Melody::harmony, 7},
+        {"--harmony", "sevenths", &Melody::harmony, 5},
+        {"--progression", "i - vi -", &Melody::progression, 1},
+        {"--style", "goa", &Melody::style, 1},
+        {"--style", "psy", &Melody::style, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.option) + " " + c.typed);
+        const Outcome run = compose({c.option, c.typed, "--velto", path("n")});
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(readPhrase(dir.getChildFile("n.velto")).*(c.field), c.value);
+    }
+
+    // Starting points by the start of a word too.
+    const Outcome run = compose({"--start", "uplift", "--seed", "5", "--velto", path("s")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    Melody preset = openingSettings();
+    tavr::applyStartingPointSettings(preset, 3);
+    EXPECT_EQ(readPhrase(dir.getChildFile("s.velto")), composed(preset, 5));
+}
+
+TEST_F(ComposeCli, AnAmbiguousNameIsRefusedWithTheNamesItFits)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::vector<std::string> candidates;
+        std::string notListed;
+    };
+    const std::vector<Case> cases{
+        {{"--scale", "minor"},
+         {"\"Natural minor\"", "\"Harmonic minor\"", "\"Melodic minor\"", "\"Minor pentatonic\""},
+         "Phrygian"},
+        {{"--scale", "PHRYG"}, {"\"Phrygian\" or \"Phrygian dominant\""}, "minor"},
+        {{"--octave", "c"}, {"\"Low / C2\", \"Mid / C3\" or \"High / C4\""}, "minor"},
+        {{"--harmony", "sus"}, {"\"Sus 2\" or \"Sus 4\""}, "Octaves"},
+        {{"--start", "p"}, {"\"Psy acid\" or \"Progressive pulse\""}, "Goa"},
+        {{"--transform", "r"}, {"\"reverse\" or \"rotate\""}, "down"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--mid", path("a.mid"), "--velto", path("a.velto")});
+        const Outcome run = compose(args);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find(c.args[0] + ": \"" + c.args[1] + "\" fits more than one name"),
+                  std::string::npos)
+            << run.output;
+        for (const auto& name : c.candidates)
+            EXPECT_NE(run.output.find(name), std::string::npos) << name << "\n" << run.output;
+        EXPECT_EQ(run.output.find(c.notListed), std::string::npos) << run.output;
+        EXPECT_TRUE(listing().isEmpty()) << listing().joinIntoString(", ");
+    }
+}
+
+TEST_F(ComposeCli, ListShowsEveryNamedValueWithItsNamesAndWritesNothing)
+{
+    const Outcome run = compose({"--list"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto has = [&run](const std::string& line)
+    { EXPECT_NE(run.output.find("\n" + line + "\n"), std::string::npos) << line; };
+    using tavr::Setting;
+    for (const Setting s : {Setting::key, Setting::octave, Setting::scale, Setting::harmony,
+                            Setting::progression, Setting::style})
+    {
+        const auto names = tavr::labels(s);
+        ASSERT_GT(names.count, 0);
+        const std::string option = std::string("--") + tavr::info(s).name + ":";
+        EXPECT_NE(run.output.find("\n" + option), std::string::npos) << option;
+        for (int k = 0; k < names.count; ++k)
+        {
+            std::string value = std::to_string(tavr::valueAt(s, k));
+            value.insert(0, 4 - value.size(), ' ');
+            const std::string line = value + "  " + names.names[k];
+            // Flat spellings follow their key.
+            has(s == Setting::key && std::string(names.names[k]).size() == 2
+                    ? line + ", " + std::string(1, names.names[(k + 1) % 12][0]) + "b"
+                    : line);
+        }
+    }
+    for (const auto& p : tavr::startingPoints)
+        has("   " + std::to_string(p.id) + "  " + p.name);
+    for (const char* t : {"reverse", "rotate", "up", "down"})
+        EXPECT_NE(run.output.find("\n   " + std::string(t) + " "), std::string::npos) << t;
+    EXPECT_TRUE(listing().isEmpty());
 }

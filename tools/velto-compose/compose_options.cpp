@@ -1,11 +1,14 @@
 #include "compose_options.h"
 
+#include "name_match.h"
+
 #include "model/compose.h"
 #include "model/settings.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <functional>
 #include <sstream>
 
 namespace velto
@@ -15,14 +18,22 @@ namespace
 using tavr::Melody;
 
 // Flat spellings of the black keys, accepted besides the sharp names of the table.
-const char* const flatKeyNames[12] = {"C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"};
+const NamedValue flatKeyNames[] = {{"Db", 1}, {"Eb", 3}, {"Gb", 6}, {"Ab", 8}, {"Bb", 10}};
 
-std::string lower(std::string s)
+// The four reshaping commands by the names --transform takes, with the window's buttons.
+struct TransformName
 {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
+    const char* name;
+    tavr::Transform transform;
+    const char* help;
+};
+
+const TransformName transformNames[] = {
+    {"reverse", tavr::Transform::reverse, "REVERSE: the phrase backwards"},
+    {"rotate", tavr::Transform::rotate, "ROTATE: each step one step later, the last one first"},
+    {"up", tavr::Transform::degreeUp, "+ DEGREE: each step a scale degree higher, within the range"},
+    {"down", tavr::Transform::degreeDown, "- DEGREE: each step a scale degree lower, down to the root"},
+};
 
 // Plain decimal digits only: no sign, blank, fraction or exponent.
 std::optional<int64_t> parseNumber(const std::string& text)
@@ -98,37 +109,68 @@ std::string rangeText(const Choice& c)
     return text;
 }
 
-std::optional<int> parseChoice(const Choice& c, const std::string& text)
+std::vector<NamedValue> namesOf(const Choice& c)
 {
-    if (const auto n = parseNumber(text))
-        return tavr::accepts(c.id, *n) ? std::optional<int>(static_cast<int>(*n)) : std::nullopt;
-    if (!takesNames(c))
-        return std::nullopt;
-    const std::string wanted = lower(text);
-    const auto names = tavr::labels(c.id);
-    for (int k = 0; k < names.count; ++k)
-        if (lower(names.names[k]) == wanted)
-            return tavr::valueAt(c.id, k);
+    std::vector<NamedValue> names;
+    const auto labels = tavr::labels(c.id);
+    for (int k = 0; k < labels.count; ++k)
+        names.push_back({labels.names[k], tavr::valueAt(c.id, k)});
     if (c.id == tavr::Setting::key)
-        for (int i = 0; i < 12; ++i)
-            if (lower(flatKeyNames[i]) == wanted)
-                return i;
-    return std::nullopt;
+        names.insert(names.end(), std::begin(flatKeyNames), std::end(flatKeyNames));
+    return names;
 }
 
-std::optional<int> parseStartingPoint(const std::string& text)
+std::vector<NamedValue> startingPointNames()
 {
-    if (const auto n = parseNumber(text))
-        return (*n >= 1 && *n <= 4) ? std::optional<int>(static_cast<int>(*n)) : std::nullopt;
+    std::vector<NamedValue> names;
     for (const auto& p : tavr::startingPoints)
-        if (lower(p.name) == lower(text))
-            return p.id;
-    return std::nullopt;
+        names.push_back({p.name, p.id});
+    return names;
+}
+
+std::vector<NamedValue> transformChoices()
+{
+    std::vector<NamedValue> names;
+    for (const auto& t : transformNames)
+        names.push_back({t.name, static_cast<int32_t>(t.transform)});
+    return names;
+}
+
+std::vector<std::string> justNames(const std::vector<NamedValue>& names)
+{
+    std::vector<std::string> out;
+    for (const auto& n : names)
+        out.push_back(n.name);
+    return out;
 }
 
 std::string badValue(const std::string& option, const std::string& value, const std::string& valid)
 {
     return "--" + option + ": \"" + value + "\" is not valid; expected " + valid;
+}
+
+// A value typed as a number (when `numbers` takes it) or as a name of the list.
+std::optional<int32_t> parseNamed(const std::string& option, const std::string& text,
+                                  const std::vector<NamedValue>& names,
+                                  const std::function<bool(int64_t)>& numbers, const std::string& valid,
+                                  std::string& error)
+{
+    if (const auto n = parseNumber(text); n && numbers != nullptr)
+    {
+        if (numbers(*n))
+            return static_cast<int32_t>(*n);
+    }
+    else if (const auto match = matchName(text, names); match.kind == NameMatch::Kind::unique)
+        return match.value;
+    else if (match.kind == NameMatch::Kind::ambiguous)
+    {
+        error = "--" + option + ": \"" + text +
+                "\" fits more than one name: " + quotedList(match.candidates) +
+                "; type more of the one you mean";
+        return std::nullopt;
+    }
+    error = badValue(option, text, valid + (names.empty() ? "" : ": " + quotedList(justNames(names))));
+    return std::nullopt;
 }
 
 // Adds the extension when the name has none; another extension is refused.
@@ -145,7 +187,7 @@ bool outputName(const std::string& option, const std::string& value, const std::
     const auto dot = base.find_last_of('.');
     if (dot == std::string::npos || dot == 0)
         out = value + "." + ext;
-    else if (lower(base.substr(dot + 1)) == ext)
+    else if (lowerCase(base.substr(dot + 1)) == ext)
         out = value;
     else
     {
@@ -201,12 +243,11 @@ bool parseComposeArguments(const std::vector<std::string>& args, ComposeRequest&
         {
             if (!takeValue())
                 return false;
-            const auto parsed = parseChoice(*choice, value);
+            const auto parsed = parseNamed(
+                option, value, takesNames(*choice) ? namesOf(*choice) : std::vector<NamedValue>{},
+                [id = choice->id](int64_t n) { return tavr::accepts(id, n); }, rangeText(*choice), error);
             if (!parsed)
-            {
-                error = badValue(option, value, rangeText(*choice));
                 return false;
-            }
             request.settings.push_back({choice->id, *parsed});
         }
         else if (option == "seed")
@@ -238,13 +279,33 @@ bool parseComposeArguments(const std::vector<std::string>& args, ComposeRequest&
         {
             if (!takeValue())
                 return false;
-            const auto id = parseStartingPoint(value);
+            const auto id = parseNamed(
+                option, value, startingPointNames(), [](int64_t n) { return n >= 1 && n <= 4; },
+                "1..4 or a name", error);
             if (!id)
+                return false;
+            request.startingPoint = *id;
+        }
+        else if (option == "transform")
+        {
+            if (!takeValue())
+                return false;
+            const auto t = parseNamed(option, value, transformChoices(), nullptr, "a name", error);
+            if (!t)
+                return false;
+            request.commands.push_back({false, static_cast<tavr::Transform>(*t)});
+        }
+        else if (option == "variation" || option == "list")
+        {
+            if (hasValue)
             {
-                error = badValue(option, value, "1..4 or a starting point name");
+                error = "--" + option + " takes no value";
                 return false;
             }
-            request.startingPoint = *id;
+            if (option == "list")
+                request.list = true;
+            else
+                request.commands.push_back({true, tavr::Transform::reverse});
         }
         else if (option == "in")
         {
@@ -273,7 +334,7 @@ bool parseComposeArguments(const std::vector<std::string>& args, ComposeRequest&
             return false;
         }
     }
-    if (!request.help && request.midFile.empty() && request.veltoFile.empty())
+    if (!request.help && !request.list && request.midFile.empty() && request.veltoFile.empty())
     {
         error = "nothing to write: give --mid FILE and/or --velto FILE (see --help)";
         return false;
@@ -281,10 +342,24 @@ bool parseComposeArguments(const std::vector<std::string>& args, ComposeRequest&
     return true;
 }
 
+namespace
+{
+// A help line: the option column, then the text, continued lines indented under it.
+void helpLine(std::ostringstream& out, std::string head, const std::string& text)
+{
+    head = "  " + head;
+    head.resize(std::max<size_t>(head.size() + 2, 29), ' ');
+    out << head << text << "\n";
+}
+
+const char* const indent = "                             ";
+} // namespace
+
 std::string composeUsage()
 {
     std::ostringstream out;
     out << "Usage: velto-compose [options] --mid FILE | --velto FILE\n"
+           "       velto-compose --list | --help\n"
            "\n"
            "Composes step melodies with the model of Tavrin VELTO and writes them as Standard MIDI\n"
            "Files (.mid, format 0, 960 ticks per quarter note) and/or phrase files (.velto) that the\n"
@@ -292,42 +367,62 @@ std::string composeUsage()
            "here and in the instrument.\n"
            "\n"
            "Where the phrase comes from (default: the instrument's opening settings, seed 1):\n"
-           "  --in FILE                  start from a phrase file; its steps are kept unless --seed, "
-           "--start\n"
-           "                             or --count asks for new ones (locked steps are always kept)\n"
+           "  --in FILE                  start from a phrase file; its steps are kept unless --start asks\n"
+           "                             for new ones, or --seed or --count does without --variation\n"
+           "                             (locked steps are always kept)\n"
            "  --start ID                 starting point, applied before the settings below: 1..4 or a name\n";
     for (const auto& p : tavr::startingPoints)
-        out << "                             " << p.id << " \"" << p.name << "\"\n";
-    out << "  --seed N                   1..4294967295: composes the phrase from this seed\n"
+        out << indent << p.id << " \"" << p.name << "\"\n";
+    out << "  --seed N                   1..4294967295: composes the phrase from this seed; with --in and\n"
+           "                             --variation the file's steps stay and the first variation\n"
+           "                             composes from the seed after N, as VARIATION does after typing\n"
+           "                             N into SEED\n"
            "  --count N                  1.."
         << maxComposeCount
-        << ": writes N phrases from consecutive seeds; each file name then\n"
-           "                             gets \"-SEED\" before its extension\n"
+        << ": writes N phrases from consecutive seeds (with --in and\n"
+           "                             --variation: N variations of the file's phrase); each file\n"
+           "                             name then gets \"-SEED\" before its extension, the seed written\n"
+           "                             padded with zeros to the width of the largest one\n"
+           "                             (ideas-098, ideas-099, ideas-100)\n"
            "\n"
+           "Commands (after the phrase is read or composed, in the order given, each as the window's\n"
+           "button does it; locked steps stay in place under every one):\n"
+           "  --variation                VARIATION: moves to the next seed and composes each unlocked\n"
+           "                             step anew from it with a chance of 45 in 100\n"
+           "  --transform NAME           reverse, rotate, up or down; may be given again and again\n";
+    for (const auto& t : transformNames)
+        out << indent << "  " << t.name << std::string(9 - std::string(t.name).size(), ' ') << t.help << "\n";
+    out << "\n"
            "Settings (each one overrides the starting point and the phrase file):\n";
     for (const auto& c : choices())
     {
-        std::string head = "  --" + std::string(optionOf(c)) + " " + rangeText(c);
-        head.resize(std::max<size_t>(head.size() + 2, 29), ' ');
-        out << head << c.unit << "\n";
+        helpLine(out, "--" + std::string(optionOf(c)) + " " + rangeText(c), c.unit);
         if (!takesNames(c))
             continue;
         const auto names = tavr::labels(c.id);
         if (c.id == tavr::Setting::key)
         {
-            out << "                             ";
+            out << indent;
             for (int k = 0; k < names.count; ++k)
                 out << tavr::valueAt(c.id, k) << " " << names.names[k] << (k + 1 < names.count ? ", " : "\n");
             continue;
         }
         for (int k = 0; k < names.count; ++k)
-            out << "                             " << tavr::valueAt(c.id, k) << " \"" << names.names[k]
-                << "\"\n";
+            out << indent << tavr::valueAt(c.id, k) << " \"" << names.names[k] << "\"\n";
     }
     out << "\n"
+           "Names are matched in any letter case, and the start of any word of a name is enough when\n"
+           "no other name has a word starting so: --scale \"phrygian d\" is \"Phrygian dominant\",\n"
+           "--scale ionian is \"Major / Ionian\", --start uplift is \"Uplifting trance\". A start that\n"
+           "fits several names is refused with the names it fits (--scale minor: \"Natural minor\",\n"
+           "\"Harmonic minor\", \"Melodic minor\", \"Minor pentatonic\"). A name typed whole always\n"
+           "counts: \"Phrygian\" is \"Phrygian\", not \"Phrygian dominant\". --list shows every name.\n"
+           "\n"
            "Output (extension added when missing):\n"
            "  --mid FILE                 write the phrase as a Standard MIDI File (.mid)\n"
            "  --velto FILE               write the phrase file (.velto)\n"
+           "  --list                     show every name the options take, with its value, and write\n"
+           "                             nothing\n"
            "  --help                     show this text\n"
            "\n"
            "Options take their value as the next argument or after '=' (--seed=42).\n"
@@ -335,12 +430,51 @@ std::string composeUsage()
            "error nothing is written and no file changes. A folder is never replaced. The paths\n"
            "written are printed, one per line.\n"
            "\n"
-           "Exit status: 0 written, 1 a file could not be read or written, 2 a bad option or value.\n"
+           "Exit status: 0 written, 1 a file could not be read or written, 2 a bad option or value\n"
+           "(an unknown or ambiguous name too) or steps that do not fit.\n"
            "\n"
            "Examples:\n"
            "  velto-compose --start \"Goa spiral\" --key F# --seed 7 --mid goa.mid\n"
-           "  velto-compose --scale \"Natural minor\" --length 64 --count 8 --seed 100 --velto ideas\n"
-           "  velto-compose --in phrase.velto --tempo 138 --mid phrase.mid\n";
+           "  velto-compose --scale \"natural minor\" --length 64 --count 8 --seed 100 --velto ideas\n"
+           "  velto-compose --in phrase.velto --tempo 138 --mid phrase.mid\n"
+           "  velto-compose --in phrase.velto --variation --count 8 --velto take\n"
+           "  velto-compose --in phrase.velto --transform reverse --transform up --velto turned\n";
+    return out.str();
+}
+
+std::string composeNameList()
+{
+    std::ostringstream out;
+    out << "Every name the options take, with its value (any letter case; the start of any word of a\n"
+           "name is enough when no other name has a word starting so):\n";
+    const auto section = [&out](const std::string& option, const std::string& what)
+    { out << "\n--" << option << ": " << what << "\n"; };
+    for (const auto& c : choices())
+    {
+        if (!takesNames(c))
+            continue;
+        section(optionOf(c), c.unit);
+        const auto names = namesOf(c);
+        const auto labels = tavr::labels(c.id);
+        for (int k = 0; k < labels.count; ++k)
+        {
+            const int32_t value = tavr::valueAt(c.id, k);
+            std::string line = std::to_string(value);
+            line.insert(0, 4 - std::min<size_t>(line.size(), 3), ' ');
+            line += "  " + std::string(labels.names[k]);
+            // Other names of the same value (the flat spelling of a key).
+            for (size_t n = static_cast<size_t>(labels.count); n < names.size(); ++n)
+                if (names[n].value == value)
+                    line += ", " + names[n].name;
+            out << line << "\n";
+        }
+    }
+    section("start", "starting point");
+    for (const auto& p : tavr::startingPoints)
+        out << "   " << p.id << "  " << p.name << "\n";
+    section("transform", "reshaping command");
+    for (const auto& t : transformNames)
+        out << "   " << t.name << std::string(9 - std::string(t.name).size(), ' ') << t.help << "\n";
     return out.str();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/melody.h"
+#include "model/transforms.h"
 
 #include <cstdint>
 #include <optional>
@@ -21,6 +22,15 @@ struct ComposeRequest
     std::string midFile; // as typed, extension added when missing
     std::string veltoFile;
     bool help = false;
+    bool list = false; // --list: the names of every named value
+
+    // The window's commands, in the order given, applied after the phrase is read or composed.
+    struct Command
+    {
+        bool variation;            // VARIATION; else the transform
+        tavr::Transform transform; // REVERSE, ROTATE, + DEGREE or - DEGREE
+    };
+    std::vector<Command> commands;
 
     // Explicit settings, applied after the starting point; unset ones stay as they are.
     struct Setting
@@ -30,8 +40,25 @@ struct ComposeRequest
     };
     std::vector<Setting> settings;
 
-    // New steps are composed unless a phrase file is only being converted or re-set.
-    bool composes() const { return inFile.empty() || seed.has_value() || startingPoint != 0 || countGiven; }
+    bool varies() const
+    {
+        for (const auto& c : commands)
+            if (c.variation)
+                return true;
+        return false;
+    }
+
+    // New steps are composed unless a phrase file is only being converted, re-set or changed by
+    // commands. A variation keeps the file's steps: --seed and --count then only say which seed
+    // it follows.
+    bool composes() const
+    {
+        return inFile.empty() || startingPoint != 0 || ((seed.has_value() || countGiven) && !varies());
+    }
+
+    // Steps above a narrower range are lowered, as the window does before any command runs;
+    // a file only converted must fit as it is.
+    bool reshapes() const { return composes() || !commands.empty(); }
 };
 
 // Parses the arguments (without the program name). On failure returns false and sets the message,
@@ -40,6 +67,9 @@ bool parseComposeArguments(const std::vector<std::string>& args, ComposeRequest&
 
 // The full --help text: every option with its valid values.
 std::string composeUsage();
+
+// The --list text: every value that has a name, with all its names, setting by setting.
+std::string composeNameList();
 
 constexpr int maxComposeCount = 1000;
 

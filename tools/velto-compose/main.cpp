@@ -5,12 +5,14 @@
 #include "io/midi_export.h"
 #include "io/phrase_file.h"
 #include "io/safe_write.h"
+#include "model/commands.h"
 #include "model/compose.h"
 #include "model/initial_melody.h"
 #include "model/transforms.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
@@ -18,14 +20,26 @@ namespace
 {
 using tavr::Melody;
 
-// The name of phrase number `index` of a run: as given for a single phrase, else with its seed.
-juce::File targetFile(const std::string& name, int count, uint32_t seed)
+// The name of one phrase of a run: as given for a single phrase, else with its seed, padded with
+// zeros to `width` digits so that the files of a run sort by seed.
+juce::File targetFile(const std::string& name, int count, uint32_t seed, int width)
 {
     const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(name));
     if (count == 1)
         return file;
-    return file.getSiblingFile(file.getFileNameWithoutExtension() + "-" + juce::String(seed) +
-                               file.getFileExtension());
+    return file.getSiblingFile(file.getFileNameWithoutExtension() + "-" +
+                               juce::String(seed).paddedLeft('0', width) + file.getFileExtension());
+}
+
+// A command of the run on the phrase, followed by what the window's session does after every
+// command: steps above the range are lowered.
+void runCommand(const velto::ComposeRequest::Command& command, Melody& melody)
+{
+    if (command.variation)
+        tavr::vary(melody);
+    else
+        tavr::transformSteps(melody, command.transform);
+    tavr::lowerToRange(melody);
 }
 
 bool midiBytes(const Melody& melody, juce::MemoryBlock& bytes)
@@ -41,6 +55,8 @@ bool midiBytes(const Melody& melody, juce::MemoryBlock& bytes)
 
 bool phraseBytes(const Melody& melody, juce::MemoryBlock& bytes)
 {
+    if (!tavr::isValid(melody))
+        return false;
     juce::MemoryOutputStream out(bytes, false);
     return tavr::writePhrase(melody, out);
 }
@@ -62,6 +78,11 @@ int run(const std::vector<std::string>& args)
         std::cout << velto::composeUsage();
         return 0;
     }
+    if (request.list)
+    {
+        std::cout << velto::composeNameList();
+        return 0;
+    }
 
     Melody base = tavr::initialMelody(); // the phrase a fresh instrument opens with
     if (!request.inFile.empty())
@@ -76,35 +97,44 @@ int run(const std::vector<std::string>& args)
         tavr::applyStartingPointSettings(base, request.startingPoint);
     for (const auto& s : request.settings)
         tavr::valueOf(base, s.id) = s.value;
-    // Composing lowers unlocked steps above a narrower range, dormant ones included, as a
-    // settings change or a starting point does in the window.
-    if (request.composes())
+    // Composing or a command lowers unlocked steps above a narrower range, dormant ones
+    // included, as a settings change or a starting point does in the window.
+    if (request.reshapes())
         tavr::lowerToRange(base);
 
     // Every phrase and every file's bytes are made before the first file is touched.
-    std::vector<tavr::PendingFile> outputs;
+    std::vector<Melody> phrases;
     uint32_t seed = request.seed.value_or(base.seed);
     for (int n = 0; n < request.count; ++n, seed = tavr::nextSeed(seed))
     {
         Melody melody = base;
+        melody.seed = seed;
         if (request.composes())
-        {
-            melody.seed = seed;
             tavr::composeSteps(melody, seed, false);
-        }
         if (!tavr::isValid(melody))
-            return fail(2, "the " + std::string(request.composes() ? "locked steps" : "steps") + " of \"" +
+            return fail(2, "the " + std::string(request.reshapes() ? "locked steps" : "steps") + " of \"" +
                                request.inFile + "\" do not fit the --scale or --range given" +
-                               (request.composes() ? "" : "; add --seed to compose new steps"));
+                               (request.reshapes() ? "" : "; add --seed to compose new steps"));
+        for (const auto& command : request.commands)
+            runCommand(command, melody);
+        phrases.push_back(melody);
+    }
+
+    int width = 1;
+    for (const auto& melody : phrases)
+        width = std::max(width, juce::String(melody.seed).length());
+    std::vector<tavr::PendingFile> outputs;
+    for (const auto& melody : phrases)
+    {
         if (!request.midFile.empty())
         {
-            outputs.push_back({targetFile(request.midFile, request.count, melody.seed), {}});
+            outputs.push_back({targetFile(request.midFile, request.count, melody.seed, width), {}});
             if (!midiBytes(melody, outputs.back().bytes))
                 return fail(1, "cannot build the MIDI file");
         }
         if (!request.veltoFile.empty())
         {
-            outputs.push_back({targetFile(request.veltoFile, request.count, melody.seed), {}});
+            outputs.push_back({targetFile(request.veltoFile, request.count, melody.seed, width), {}});
             if (!phraseBytes(melody, outputs.back().bytes))
                 return fail(1, "cannot build the phrase file");
         }
