@@ -4,6 +4,13 @@
 
 namespace velto
 {
+namespace
+{
+constexpr float cornerRadius = 10.0f;
+// Far enough inside the face's edge that no pixel there is part of the outline or the
+// corners at any window scale.
+constexpr int edgeClearance = 2;
+} // namespace
 
 WindowPart::WindowPart(juce::Rectangle<int> designArea) : area(designArea)
 {
@@ -35,13 +42,21 @@ void SectionPanel::paint(juce::Graphics& g)
 {
     const auto face = getLocalBounds().toFloat();
     g.setColour(panel);
-    g.fillRoundedRectangle(face, 10.0f);
+    g.fillRoundedRectangle(face, cornerRadius);
     g.setColour(juce::Colour{0xff2d455b});
-    g.drawRoundedRectangle(face, 10.0f, 1.0f);
+    g.drawRoundedRectangle(face, cornerRadius, 1.0f);
     g.setFont(juce::Font(17.0f, juce::Font::bold));
     if (heading != nullptr)
         text(g, heading, ink, 17.0f, {40, designArea().getY() + 10, 460, 26},
              juce::Justification::centredLeft);
+}
+
+juce::RectangleList<int> SectionPanel::opaqueFace() const
+{
+    const int corner = static_cast<int>(cornerRadius) + edgeClearance;
+    juce::RectangleList<int> face(designArea().reduced(corner, edgeClearance));
+    face.add(designArea().reduced(edgeClearance, corner));
+    return face;
 }
 
 } // namespace velto

@@ -39,6 +39,10 @@ class SectionPanel : public WindowPart
 
     void paint(juce::Graphics& g) override;
 
+    // Design rectangles that the face covers in its own opaque colour, clear of the rounded
+    // corners and of the outline's soft edge.
+    juce::RectangleList<int> opaqueFace() const;
+
   private:
     const char* heading;
 };

@@ -75,8 +75,13 @@ juce::Rectangle<int> VeltoEditor::roll()
 
 void VeltoEditor::paint(juce::Graphics& g)
 {
-    g.fillAll(bg);
     g.addTransform(transform);
+    // The panels' faces are opaque: under them the background would only be painted over.
+    for (const velto::SectionPanel* panel :
+         std::initializer_list<const velto::SectionPanel*>{&transport, &compose, &groove, &notes})
+        for (const auto& face : panel->opaqueFace())
+            g.excludeClipRegion(face);
+    g.fillAll(bg);
     g.setGradientFill(juce::ColourGradient(juce::Colour{0xff142738}, 0.0f, 0.0f, bg, 0.0f, 420.0f, false));
     g.fillRect(0, 0, velto::designWidth, 420);
 

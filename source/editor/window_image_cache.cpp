@@ -44,12 +44,15 @@ void WindowImageCache::paint(juce::Graphics& g)
             (area.toFloat() * scale).getSmallestIntegerContainer().getIntersection(image.getBounds()));
     stale.clear();
 
-    g.drawImageTransformed(
-        image,
-        juce::AffineTransform::scale(
-            static_cast<float>(bounds.getWidth()) / static_cast<float>(pixels.getWidth()),
-            static_cast<float>(bounds.getHeight()) / static_cast<float>(pixels.getHeight())),
-        false);
+    // Only the part the screen asks for: handed the whole picture, the framework walks every row
+    // of the window even for a strip a few pixels wide.
+    const auto asked = (g.getClipBounds().toFloat() * scale)
+                           .getSmallestIntegerContainer()
+                           .getIntersection(image.getBounds());
+    if (!asked.isEmpty())
+        g.drawImageTransformed(
+            image.getClippedImage(asked),
+            juce::AffineTransform::translation(asked.getPosition().toFloat()).scaled(1.0f / scale), false);
 }
 
 void WindowImageCache::repaintPixels(juce::Rectangle<int> area)
