@@ -25,6 +25,10 @@ bool MelodyExchange::offer(const tavr::Melody& next)
 
 bool MelodyExchange::takeChanged(tavr::Melody& target, int32_t& seen)
 {
+    // Most blocks find the version they played: no lock work at all. A change whose version is
+    // not yet visible is taken at the next block, as when the lock is busy.
+    if (currentVersion.load(std::memory_order_acquire) == seen)
+        return false;
     if (!lock.tryEnter())
         return false;
     const int32_t now = currentVersion.load(std::memory_order_relaxed);

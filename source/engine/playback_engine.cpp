@@ -1,5 +1,7 @@
 #include "engine/playback_engine.h"
 
+#include "engine/phrase_position.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -60,13 +62,14 @@ Clock PlaybackEngine::decideClock(juce::AudioPlayHead* playHead, int numSamples,
 
 void PlaybackEngine::publish(const Clock& clock)
 {
-    const double phraseBeats = playMelody.length * 0.25;
-    published.following.store(clock.sync);
-    published.tempo.store(clock.tempo);
-    published.isPlaying.store(clock.playing);
-    published.overriding.store(transport.localActive);
-    published.position.store(
-        clock.playing ? std::fmod(std::fmod(clock.position, phraseBeats) + phraseBeats, phraseBeats) : -1.0);
+    // Each value stands on its own for the window: release stores, plain moves on x86, where a
+    // sequentially consistent store would drain the store buffer five times a block.
+    constexpr auto order = std::memory_order_release;
+    published.following.store(clock.sync, order);
+    published.tempo.store(clock.tempo, order);
+    published.isPlaying.store(clock.playing, order);
+    published.overriding.store(transport.localActive, order);
+    published.position.store(clock.playing ? phrasePosition(clock.position, playMelody.length) : -1.0, order);
 }
 
 void PlaybackEngine::process(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,

@@ -24,7 +24,13 @@ class TransportRequests
 
   private:
     friend class PlaybackEngine;
-    TransportRequest take() { return static_cast<TransportRequest>(pending.exchange(0)); }
+    // Blocks without a request only read it; the exchange is for the rare one that has.
+    TransportRequest take()
+    {
+        if (pending.load(std::memory_order_relaxed) == 0)
+            return TransportRequest::none;
+        return static_cast<TransportRequest>(pending.exchange(0, std::memory_order_acq_rel));
+    }
     void clear() { pending.store(0); }
     std::atomic<int32_t> pending{0};
 };
