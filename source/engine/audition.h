@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/audition_kernels.h"
+#include "engine/audition_tables.h"
 
 #include <array>
 #include <cstdint>
@@ -85,8 +86,6 @@ class AuditionVoices
     std::array<double, 128> voiceEnvelope{};
     std::array<double, 128> voiceAmplitude{};
     std::array<bool, 128> voiceGate{};
-    std::array<double, 128> noteFrequency{};
-    std::array<double, 128> phaseStep{};
 
     // Each voice's oscillator as a unit phasor at its last rendered sample, kept across runs and
     // set afresh from the phase after `resyncSamples` of rotation (or once it went stale).
@@ -94,37 +93,16 @@ class AuditionVoices
     std::array<double, 128> phasorCos{};
     std::array<int32_t, 128> sinceSync{};
 
-    // Per note, for the sample rate: the rotation by 8j samples (j = 0..64) and by m samples
-    // (m = 0..7) that carry the phasor to the end of a run; the rotations by 8j samples and by
-    // k + 1 samples (k = 0..7) that give a run's samples, in single precision.
-    struct Rotation
-    {
-        double cos;
-        double sin;
-    };
-    std::array<std::array<Rotation, runBlocks + 1>, 128> blockTurn{};
-    std::array<std::array<Rotation, lanes>, 128> sampleTurn{};
-    alignas(64) std::array<std::array<float, runBlocks>, 128> blockCos{};
-    alignas(64) std::array<std::array<float, runBlocks>, 128> blockSin{};
-    alignas(32) std::array<std::array<float, lanes>, 128> laneCos{};
-    alignas(32) std::array<std::array<float, lanes>, 128> laneSin{};
-
-    // rise[i]: a held envelope started from 0 after i + 1 samples; fall[i]: a released one started
-    // from 1; for the voices' state.
-    std::array<double, runLength> rise{};
-    std::array<double, runLength> fall{};
-    // The smoothers' decays, (1 - rate)^(i + 1) at run sample i = 8j + k, split into a block and
-    // a lane factor for the samples.
-    alignas(64) std::array<float, runBlocks> attackBlockDecay{};
-    alignas(64) std::array<float, runBlocks> releaseBlockDecay{};
-    alignas(32) std::array<float, lanes> attackLaneDecay{};
-    alignas(32) std::array<float, lanes> releaseLaneDecay{};
+    audition::SmootherTables smoothers;
+    audition::RotationTables turns;
 
     // The run being rendered: its voices and the mix of all of them, one value per sample.
     std::array<audition::MixVoice, 128> runVoices{};
     alignas(64) std::array<float, runLength + lanes> mix{};
 
     void renderRun(float* out, float* copy, int count, int tone, double gain);
+    void advanceVoice(size_t n, int count, bool audible, int& voiceCount);
+    void describeVoice(size_t n, int sounding, audition::MixVoice& r);
     int audibleSamples(double envelope, int count) const;
 };
 

@@ -59,6 +59,15 @@ void Sequencer::append(int sample, int note, int velocity)
         events[static_cast<size_t>(eventCount++)] = {sample, note, velocity};
 }
 
+void Sequencer::finish(bool playing, double end, double upper)
+{
+    wasPlaying = playing;
+    resetPending = false;
+    changePending = false;
+    lastEnd = end;
+    lastUpper = upper;
+}
+
 void Sequencer::process(const tavr::Melody& melody, double startBeat, double beatsPerSample, int sampleCount,
                         bool playing, double slack)
 {
@@ -71,14 +80,7 @@ void Sequencer::process(const tavr::Melody& melody, double startBeat, double bea
 
     // Stopped with nothing sounding, as between plays: nothing to release or to start.
     if (!playing && !anySounding())
-    {
-        wasPlaying = false;
-        resetPending = false;
-        changePending = false;
-        lastEnd = E;
-        lastUpper = S + (N - 1 + 0.0000001) * b;
-        return;
-    }
+        return finish(false, E, S + (N - 1 + 0.0000001) * b);
 
     const bool restart =
         resetPending || !wasPlaying || !(std::abs(S - lastEnd) <= continuityTolerance + std::max(0.0, slack));
@@ -108,7 +110,7 @@ void Sequencer::process(const tavr::Melody& melody, double startBeat, double bea
     // continued playback have none, which the layout can tell without visiting the steps.
     if (playing && N > 0 && b > 0.0 && std::isfinite(S) && std::isfinite(E) && layout.update(melody) &&
         (restart || reconcile || layout.mayHoldNoteTimes(from, upper)))
-        generate(melody, S, b, N, from, upper, restart || reconcile, reconcile ? &kept : nullptr);
+        generate(melody, {S, b, N, from, upper, restart || reconcile, reconcile ? &kept : nullptr});
 
     // Notes the new melody no longer has at this position end here.
     if (reconcile)
@@ -120,41 +122,31 @@ void Sequencer::process(const tavr::Melody& melody, double startBeat, double bea
             });
 
     sortAndTrack();
-
-    wasPlaying = playing;
-    resetPending = false;
-    changePending = false;
-    lastEnd = E;
-    lastUpper = upper;
+    finish(playing, E, upper);
 }
 
 // The notes of every cycle that can reach the span. A note's start or end is delivered in the
 // span whose window (from, upper] holds its time, at the first sample at or after it; while
 // playback continues, each window begins exactly where the previous one ended, so no time falls
-// into two windows or into none. With catch-up, notes that began before the window and last
-// into it start at sample 0; with `kept` as well, such a note whose pitch already sounds is left
-// sounding instead, and its pitch is marked.
-void Sequencer::generate(const tavr::Melody& melody, double S, double b, int N, double from, double upper,
-                         bool catchUp, std::array<bool, 128>* kept)
+// into two windows or into none.
+void Sequencer::generate(const tavr::Melody& melody, const Window& w)
 {
-    const double E = S + N * b;
+    const double E = w.S + w.N * w.b;
     const double P = melody.length * 0.25;
-    const auto firstCycle = static_cast<int64_t>(std::floor(S / P)) - 1;
+    const auto firstCycle = static_cast<int64_t>(std::floor(w.S / P)) - 1;
     // Every cycle with a note yields at least one event, so cycles beyond the event limit can
     // add nothing; the cap bounds the loop for absurdly long spans.
     const auto lastCycle = std::min(static_cast<int64_t>(std::floor(E / P)), firstCycle + maxEvents + 2);
     // Steps that cannot reach the span are skipped; the margin of two samples keeps the window
     // wider than any rounding in the onset arithmetic.
-    const double margin = stepReach + 2.0 * b;
-    const auto sampleOf = [N](int64_t index)
-    { return static_cast<int>(std::clamp<int64_t>(index, 0, N - 1)); };
+    const double margin = stepReach + 2.0 * w.b;
+    const double lastIndex = melody.length - 1;
 
     for (int64_t k = firstCycle; k <= lastCycle; ++k)
     {
         const double cycleStart = static_cast<double>(k) * P;
-        const double lastIndex = melody.length - 1;
         const int firstStep =
-            static_cast<int>(std::clamp(std::floor((S - cycleStart - margin) / 0.25), 0.0, lastIndex + 1));
+            static_cast<int>(std::clamp(std::floor((w.S - cycleStart - margin) / 0.25), 0.0, lastIndex + 1));
         const int lastStep =
             static_cast<int>(std::clamp(std::ceil((E - cycleStart + margin) / 0.25), -1.0, lastIndex));
 
@@ -163,45 +155,53 @@ void Sequencer::generate(const tavr::Melody& melody, double S, double b, int N, 
             if (eventCount >= maxEvents)
                 return;
             for (const tavr::NoteSpan& note : layout.notes(step))
-            {
-                if (note.pitch > 127)
-                    continue;
-                const double start = cycleStart + note.start;
-                const double end = cycleStart + note.end;
-                const bool startsHere = start > from && start <= upper;
-                const bool endsHere = end > from && end <= upper;
-                const bool before = start <= from && catchUp;
-                if (!startsHere && !endsHere && !before)
-                    continue; // the usual case: a note of a nearby step that does not touch the span
-                const int64_t off = firstSampleAtOrAfter(end, S, b);
-
-                if (startsHere)
-                {
-                    if (eventCount >= maxEvents)
-                        continue;
-                    append(sampleOf(firstSampleAtOrAfter(start, S, b)), note.pitch, note.velocity);
-                    if (endsHere)
-                        append(sampleOf(off), note.pitch, 0);
-                }
-                else if (before && off > 0)
-                {
-                    const auto pitch = static_cast<size_t>(note.pitch);
-                    const bool keep = kept != nullptr && sounding[pitch];
-                    if (!keep && eventCount >= maxEvents)
-                        continue;
-                    if (kept != nullptr)
-                        (*kept)[pitch] = true;
-                    if (!keep)
-                        append(0, note.pitch, note.velocity);
-                    if (endsHere)
-                        append(sampleOf(off), note.pitch, 0);
-                }
-                else if (endsHere)
-                {
-                    append(sampleOf(off), note.pitch, 0);
-                }
-            }
+                emit(note, cycleStart, w);
         }
+    }
+}
+
+// One note of one cycle. With catch-up, a note that began before the window and lasts into it
+// starts at sample 0; with `kept` as well, such a note whose pitch already sounds is left
+// sounding instead, and its pitch is marked.
+void Sequencer::emit(const tavr::NoteSpan& note, double cycleStart, const Window& w)
+{
+    if (note.pitch > 127)
+        return;
+    const double start = cycleStart + note.start;
+    const double end = cycleStart + note.end;
+    const bool startsHere = start > w.from && start <= w.upper;
+    const bool endsHere = end > w.from && end <= w.upper;
+    const bool before = start <= w.from && w.catchUp;
+    if (!startsHere && !endsHere && !before)
+        return; // the usual case: a note of a nearby step that does not touch the span
+    const auto sampleOf = [&w](int64_t index)
+    { return static_cast<int>(std::clamp<int64_t>(index, 0, w.N - 1)); };
+    const int64_t off = firstSampleAtOrAfter(end, w.S, w.b);
+
+    if (startsHere)
+    {
+        if (eventCount >= maxEvents)
+            return;
+        append(sampleOf(firstSampleAtOrAfter(start, w.S, w.b)), note.pitch, note.velocity);
+        if (endsHere)
+            append(sampleOf(off), note.pitch, 0);
+    }
+    else if (before && off > 0)
+    {
+        const auto pitch = static_cast<size_t>(note.pitch);
+        const bool keep = w.kept != nullptr && sounding[pitch];
+        if (!keep && eventCount >= maxEvents)
+            return;
+        if (w.kept != nullptr)
+            (*w.kept)[pitch] = true;
+        if (!keep)
+            append(0, note.pitch, note.velocity);
+        if (endsHere)
+            append(sampleOf(off), note.pitch, 0);
+    }
+    else if (endsHere)
+    {
+        append(sampleOf(off), note.pitch, 0);
     }
 }
 

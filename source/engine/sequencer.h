@@ -62,9 +62,21 @@ class Sequencer
     double lastEnd = 0.0;
 
   private:
+    // The span being generated: its first sample's beat S, beats per sample b, N samples, and
+    // the window (from, upper] of times whose events it delivers.
+    struct Window
+    {
+        double S, b;
+        int N;
+        double from, upper;
+        bool catchUp;
+        std::array<bool, 128>* kept;
+    };
+
     void append(int sample, int note, int velocity);
-    void generate(const tavr::Melody& melody, double startBeat, double beatsPerSample, int sampleCount,
-                  double from, double upper, bool catchUp, std::array<bool, 128>* kept);
+    void finish(bool playing, double end, double upper);
+    void generate(const tavr::Melody& melody, const Window& w);
+    void emit(const tavr::NoteSpan& note, double cycleStart, const Window& w);
     void sortAndTrack();
     template <typename Visit> void forEachSounding(Visit visit) const;
     bool anySounding() const;
