@@ -57,13 +57,16 @@ ComposePanel::ComposePanel(EditingSession& editing)
     generateButton.setComponentID("generate");
     generateButton.setColour(juce::TextButton::buttonColourId, juce::Colour{0xff62c5ec});
     generateButton.setColour(juce::TextButton::textColourOffId, bg);
-    generateButton.setTooltip("Create a new melody with the settings below. Locked notes are preserved.");
+    generateButton.setTooltip(
+        "Create a new melody with the settings below. Locked notes are preserved. Moves to the "
+        "next seed and composes from it.");
     generateButton.onClick = [this] { generate(); };
 
     place(variationButton, {1028, 204, 128, 34});
     variationButton.setComponentID("variation");
     variationButton.setTooltip(
-        "Change part of this melody while preserving locked notes. Undo is available.");
+        "Change part of this melody while preserving locked notes. Undo is available. Moves to "
+        "the next seed and recomposes part of the phrase from it with the current settings.");
     variationButton.onClick = [this] { vary(); };
 }
 

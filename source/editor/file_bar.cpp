@@ -16,7 +16,10 @@ FileBar::FileBar(EditingSession& editing, const PlaybackStatus& status,
     place(seedEditor, {96, 866, 108, 30});
     seedEditor.setComponentID("seed");
     seedEditor.setName("Generation seed");
-    seedEditor.setTooltip("Reproducible generation number. Generate and Variation advance it.");
+    seedEditor.setTooltip(
+        "Reproducible generation number. Generate and Variation advance it. The same seed and "
+        "settings always give the same melody; a typed seed is where the next Generate "
+        "starts, composing from the seed after it.");
     seedEditor.setFont(juce::Font(14.0f, juce::Font::plain));
     seedEditor.setInputRestrictions(10, "0123456789");
     seedEditor.onReturnKey = [this] { seedEntered(); };

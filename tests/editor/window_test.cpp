@@ -158,15 +158,21 @@ TEST_F(EditorTest, SlidersLabelsAndFieldsHaveTheirTextsRangesAndColours)
         const char* tooltip;
     };
     const Named named[] = {
-        {"seed", "Generation seed", "Reproducible generation number. Generate and Variation advance it."},
+        {"seed", "Generation seed",
+         "Reproducible generation number. Generate and Variation advance it. The same seed and "
+         "settings always give the same melody; a typed seed is where the next Generate "
+         "starts, composing from the seed after it."},
         {"tone", "Audition sound", "Audition sound only. MIDI export works with any destination synth."},
         {"transportPlay", "Play or stop melody",
          "Play or stop VELTO. Audition at the DAW tempo even when its transport is stopped. Space also "
          "toggles "
          "playback."},
-        {"generate", "GENERATE", "Create a new melody with the settings below. Locked notes are preserved."},
+        {"generate", "GENERATE",
+         "Create a new melody with the settings below. Locked notes are preserved. Moves to the "
+         "next seed and composes from it."},
         {"variation", "VARIATION",
-         "Change part of this melody while preserving locked notes. Undo is available."},
+         "Change part of this melody while preserving locked notes. Undo is available. Moves to "
+         "the next seed and recomposes part of the phrase from it with the current settings."},
         {"dragMidi", "",
          "Drag this melody as a MIDI file onto a DAW instrument track. SAVE MIDI is the fallback."},
         {"follow", "",
