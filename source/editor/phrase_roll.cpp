@@ -45,6 +45,16 @@ void paintColumnLabel(juce::Graphics& g, const tavr::Melody& m, int i)
          {static_cast<int>(columnX(m, i)), 545, bar ? 66 : 30, 16}, juce::Justification::centredLeft);
 }
 
+// The harmony voices of a sounding step, fainter than its note, each in its own row; the note
+// itself is drawn over them and is what editing answers to.
+void paintVoices(juce::Graphics& g, const tavr::Melody& m, int i, juce::Colour note)
+{
+    constexpr float voiceAlpha = 0.4f;
+    g.setColour(note.withAlpha(voiceAlpha));
+    for (const int row : voiceRows(m, i))
+        g.fillRoundedRectangle(voiceBlock(m, i, row), 2.0f);
+}
+
 // One step's column line, selection, note block, lock outline and slide line.
 void paintStep(juce::Graphics& g, const tavr::Melody& m, int i, int selectedStep)
 {
@@ -73,7 +83,9 @@ void paintStep(juce::Graphics& g, const tavr::Melody& m, int i, int selectedStep
     }
     else
     {
-        g.setColour(step.accent ? juce::Colour{0xfff7c979} : accent);
+        const juce::Colour note = step.accent ? juce::Colour{0xfff7c979} : accent;
+        paintVoices(g, m, i, note);
+        g.setColour(note);
         g.fillRoundedRectangle(block, 2.0f);
     }
 

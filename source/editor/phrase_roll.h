@@ -8,7 +8,8 @@ namespace velto
 {
 
 // The phrase roll: one column per live step, one row per degree, the note names, the bar and
-// beat numbers, the selected step and the play position; it takes the note-drawing gestures.
+// beat numbers, the selected step and the play position; each note's harmony voices show fainter
+// in their rows above it. It takes the note-drawing gestures, which edit only the notes.
 // The rectangle where notes are edited is roll_geometry's; the part also holds the note names
 // to its left and the bar and beat numbers above it.
 class PhraseRoll : public WindowPart

@@ -30,14 +30,45 @@ float noteFraction(const tavr::Melody& m, int i)
     return static_cast<float>(std::min((end - start) * 4.0, 1.0));
 }
 
-juce::Rectangle<float> noteBlock(const tavr::Melody& m, int i)
+namespace
+{
+// Step i's block of note length in the row of a degree.
+juce::Rectangle<float> blockInRow(const tavr::Melody& m, int i, int degree)
 {
     const float w = columnWidth(m);
     const float h = rowHeight(m);
     const float x = columnX(m, i);
-    const float top =
-        static_cast<float>(rollBottom) - static_cast<float>(m.steps[static_cast<size_t>(i)].degree + 1) * h;
+    const float top = static_cast<float>(rollBottom) - static_cast<float>(degree + 1) * h;
     return {x + 2.0f, top + 2.0f, std::max(noteFraction(m, i) * w - 3.0f, 2.0f), std::max(h - 4.0f, 3.0f)};
+}
+} // namespace
+
+juce::Rectangle<float> noteBlock(const tavr::Melody& m, int i)
+{
+    return blockInRow(m, i, m.steps[static_cast<size_t>(i)].degree);
+}
+
+VoiceRows voiceRows(const tavr::Melody& m, int i)
+{
+    VoiceRows out;
+    const int own = m.steps[static_cast<size_t>(i)].degree;
+    const int degrees = tavr::degreeCount(m);
+    for (const tavr::NoteSpan& note : tavr::stepNotes(m, i))
+    {
+        // Every voice is a pitch of the scale at or above the note's own degree ("Octaves" one
+        // scale octave up), so its row is the first degree at or above it with that pitch.
+        int row = own + 1;
+        while (row < degrees && tavr::degreePitch(m, row) < note.pitch)
+            ++row;
+        if (row < degrees && tavr::degreePitch(m, row) == note.pitch && out.count < 3)
+            out.rows[static_cast<size_t>(out.count++)] = row;
+    }
+    return out;
+}
+
+juce::Rectangle<float> voiceBlock(const tavr::Melody& m, int i, int row)
+{
+    return blockInRow(m, i, row);
 }
 
 int playLineX(const tavr::Melody& m, double position)

@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+
 namespace velto
 {
 
@@ -30,6 +32,21 @@ float noteFraction(const tavr::Melody& m, int step);
 
 // The note block of live step i at its own degree.
 juce::Rectangle<float> noteBlock(const tavr::Melody& m, int step);
+
+// The rows of the voices a live step sounds above its own note, exactly the pitches playback
+// sends for it; a rest has none, and voices above the roll's top row are left out.
+struct VoiceRows
+{
+    std::array<int, 3> rows{};
+    int count = 0;
+
+    const int* begin() const { return rows.data(); }
+    const int* end() const { return rows.data() + count; }
+};
+VoiceRows voiceRows(const tavr::Melody& m, int step);
+
+// Step i's note block, of the same length, in another row.
+juce::Rectangle<float> voiceBlock(const tavr::Melody& m, int step, int row);
 
 // x of the play line for a position in beats; negative positions draw none (returns -1).
 int playLineX(const tavr::Melody& m, double position);

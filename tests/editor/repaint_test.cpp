@@ -77,6 +77,10 @@ TEST_F(RepaintTest, PaintingOnlyTheAskedRegionsShowsExactlyAFullPaint)
         pollAt(1.2);
         expectShownAsPainted(screen, "the next poll");
         pollAt(1.2, false);
+        // The harmony changes no step, only the voices the roll draws above each note.
+        auto& harmony = control<juce::ComboBox>("harmony");
+        editor_test::choose(harmony, harmony.getSelectedId() == 3 ? 6 : 3);
+        expectShownAsPainted(screen, "a HARMONY change");
         click(control<juce::Button>("generate"));
         editor->timerCallback();
         expectShownAsPainted(screen, "GENERATE");
