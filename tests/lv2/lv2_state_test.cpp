@@ -57,7 +57,7 @@ TEST_F(Lv2Host, JalvRunsTheBundleOnAJackServerAndLoadsAProjectState)
             GTEST_SKIP() << tool
                          << " not installed (Debian packages jackd2 and jalv; scripts/install-deps.sh)";
 
-    const std::string server = "velto-test";
+    const std::string server = jackServerName("velto-test");
     const std::string serverEnv = "JACK_DEFAULT_SERVER=" + server;
     const auto jack = startJackServer(server, dir.getChildFile("jackd.log"));
     ASSERT_NE(jack, nullptr) << dir.getChildFile("jackd.log").loadFileAsString();
@@ -128,7 +128,7 @@ TEST_F(Lv2Host, JalvFollowsARollingJackTransport)
             GTEST_SKIP() << tool
                          << " not installed (Debian packages jackd2 and jalv; scripts/install-deps.sh)";
 
-    const std::string server = "velto-roll";
+    const std::string server = jackServerName("velto-roll");
     const std::string serverEnv = "JACK_DEFAULT_SERVER=" + server;
     const auto jack = startJackServer(server, dir.getChildFile("jackd.log"));
     ASSERT_NE(jack, nullptr) << dir.getChildFile("jackd.log").loadFileAsString();

@@ -191,11 +191,20 @@ class Lv2Host : public ::testing::Test
     juce::File dir;
 };
 
-// A JACK server on its dummy driver under a name of this test's own, the same at every run:
-// JACK keeps a slot for every server name in a registry of eight and takes a slot back only for
-// the same name, so a server killed before it could leave must not leave its slot behind for
-// ever. Null when it does not come up (the log then says why). Its clients get 20 s per cycle
-// before they are thrown out, so a host starved of the processor by other tests keeps running.
+// A JACK server name of this test's own for this build: the same at every run, since JACK keeps
+// a slot for every server name in a registry of eight and takes a slot back only for the same
+// name (a server killed before it could leave must not leave its slot behind for ever); and
+// another for every build tree, so that two checkouts testing at once on one machine never
+// share a server and its client names.
+inline std::string jackServerName(const std::string& base)
+{
+    const auto tree = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
+    return base + "-" + juce::String::toHexString(tree.getFullPathName().hashCode()).toStdString();
+}
+
+// A JACK server on its dummy driver under the given name. Null when it does not come up (the log then says
+// why). Its clients get 20 s per cycle before they are thrown out, so a host starved of the processor by
+// other tests keeps running.
 inline std::unique_ptr<Spawned> startJackServer(const std::string& server, const juce::File& log)
 {
     auto jack =

@@ -74,7 +74,7 @@ TEST_F(Lv2Host, JalvShowsThePluginWindowInsideItsOwn)
     ASSERT_NE(x, nullptr);
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; }); // windows of other tests come and go
 
-    const std::string server = "velto-ui";
+    const std::string server = jackServerName("velto-ui");
     const auto jack = startJackServer(server, dir.getChildFile("jackd.log"));
     ASSERT_NE(jack, nullptr) << dir.getChildFile("jackd.log").loadFileAsString();
 
