@@ -7,20 +7,7 @@
 #pragma GCC push_options
 #pragma GCC target("avx")
 
-namespace velto::audition
-{
-namespace
-{
-struct Ops
-{
-    typedef float V __attribute__((vector_size(32)));
-    static constexpr int width = 8;
-    static inline __attribute__((always_inline)) V madd(V a, V b, V c) { return a * b + c; }
-    static inline __attribute__((always_inline)) V msub(V a, V b, V c) { return a * b - c; }
-    static inline __attribute__((always_inline)) V nmadd(V a, V b, V c) { return c - a * b; }
-};
-} // namespace
-} // namespace velto::audition
+#include "engine/audition_plain_ops.h"
 
 #include "engine/audition_mix.h"
 
@@ -28,7 +15,7 @@ namespace velto::audition
 {
 const Kernels& avxKernels()
 {
-    static constexpr Kernels kernels = kernelsOf<Ops>();
+    static constexpr Kernels kernels = kernelsOf<PlainOps<32>>();
     return kernels;
 }
 } // namespace velto::audition
