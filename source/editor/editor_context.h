@@ -6,6 +6,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 namespace velto
 {
 
@@ -18,6 +20,10 @@ struct EditorContext
     PlaybackEngine& playback;
     juce::AudioProcessorValueTreeState& parameters;
     WindowSize& windowSize;
+    // Whether an audio device is open to run playback; asked on the message thread at every
+    // poll. Only the standalone application sets it: a host always runs its plug-ins, so none
+    // means there is.
+    std::function<bool()> audioDeviceOpen = {};
 };
 
 } // namespace velto

@@ -18,8 +18,9 @@ double volumeValue(const juce::String& text)
 } // namespace
 
 TransportBar::TransportBar(juce::AudioProcessorValueTreeState& parameters, const PlaybackStatus& playback,
-                           TransportRequests& transport)
-    : SectionPanel({24, 80, 1152, 104}, nullptr), status(playback), requests(transport)
+                           TransportRequests& transport, std::function<bool()> deviceQuery)
+    : SectionPanel({24, 80, 1152, 104}, nullptr), status(playback), requests(transport),
+      audioDeviceOpen(std::move(deviceQuery))
 {
     place(playButton, {40, 100, 172, 60});
     place(statusLabel, {232, 96, 526, 32});
@@ -89,11 +90,13 @@ void TransportBar::paint(juce::Graphics& g)
 
 void TransportBar::show(int phraseLength)
 {
-    const bool playing = status.playing();
+    // Without a device no block runs, so what playback last published is stale.
+    const bool device = deviceOpen();
+    const bool playing = device && status.playing();
     const bool dawSync = status.dawSync();
     playButton.setButtonText(playing ? "STOP" : "PLAY");
 
-    juce::String headline = "Ready to play";
+    juce::String headline = device ? "Ready to play" : "No audio device";
     if (playing)
         headline = (status.localOverride() || !dawSync) ? "Preview playing" : "Playing with your DAW";
     statusLabel.setText(headline, juce::dontSendNotification);
@@ -113,6 +116,11 @@ void TransportBar::showNotice(const juce::String& text)
 
 void TransportBar::play()
 {
+    if (!deviceOpen())
+    {
+        showNotice(noDeviceNotice);
+        return;
+    }
     requests.post(status.playing() ? TransportRequest::stop : TransportRequest::play);
 }
 

@@ -17,8 +17,10 @@ namespace velto
 class TransportBar : public SectionPanel
 {
   public:
+    // With no audio device open (audioDeviceOpen says so; none given means one is) nothing
+    // would play: PLAY says so instead of posting a request nobody takes.
     TransportBar(juce::AudioProcessorValueTreeState& parameters, const PlaybackStatus& status,
-                 TransportRequests& requests);
+                 TransportRequests& requests, std::function<bool()> audioDeviceOpen = {});
     ~TransportBar() override;
 
     void paint(juce::Graphics& g) override;
@@ -31,13 +33,19 @@ class TransportBar : public SectionPanel
     // PLAY and Space: start local playback, or stop it while playing.
     void play();
 
+    static constexpr const char* noDeviceNotice =
+        "No audio device: choose one under Options > Audio/MIDI Settings.";
+
     // Milliseconds for the notice hold: the framework's high-resolution counter unless replaced.
     std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
     double noticeHeldUntil() const { return noticeUntil; }
 
   private:
+    bool deviceOpen() const { return !audioDeviceOpen || audioDeviceOpen(); }
+
     const PlaybackStatus& status;
     TransportRequests& requests;
+    std::function<bool()> audioDeviceOpen;
     double noticeUntil = 0.0;
 
     juce::TextButton playButton{"PLAY"};

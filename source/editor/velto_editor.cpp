@@ -11,7 +11,7 @@ using velto::ink;
 
 VeltoEditor::VeltoEditor(juce::AudioProcessor& owner, velto::EditorContext c)
     : juce::AudioProcessorEditor(owner), context(c),
-      transport(c.parameters, c.playback.status(), c.playback.requests()), compose(c.session),
+      transport(c.parameters, c.playback.status(), c.playback.requests(), c.audioDeviceOpen), compose(c.session),
       groove(c.session), notes(c.session, selection),
       files(c.session, c.playback.status(), [this](const juce::String& t) { showNotice(t); })
 {

@@ -7,6 +7,7 @@
 #include "plugin/quit_signals.h"
 #include "plugin/standalone_keeper.h"
 #include "plugin/standalone_settings.h"
+#include "plugin/window_on_screen.h"
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -44,6 +45,7 @@ class VeltoStandaloneApp : public juce::JUCEApplication
             juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
             appProperties.getUserSettings(), false);
         mainWindow->setVisible(true);
+        onScreen = std::make_unique<velto::WindowOnScreen>(*mainWindow);
         keeper = std::make_unique<velto::StandaloneStateKeeper>(
             [this] { return currentState(); }, [this](const juce::String& state) { writeState(state); },
             appProperties.getUserSettings()->getValue("filterState"));
@@ -57,6 +59,7 @@ class VeltoStandaloneApp : public juce::JUCEApplication
         liveApp = nullptr;
         quitSignals = nullptr;
         keeper = nullptr;
+        onScreen = nullptr;
         if (mainWindow != nullptr)
             mainWindow->pluginHolder->savePluginState();
         mainWindow = nullptr;
@@ -111,6 +114,7 @@ class VeltoStandaloneApp : public juce::JUCEApplication
   private:
     juce::ApplicationProperties appProperties;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<velto::WindowOnScreen> onScreen;
     std::unique_ptr<velto::StandaloneStateKeeper> keeper;
     std::unique_ptr<velto::QuitSignals> quitSignals;
 };

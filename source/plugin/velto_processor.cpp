@@ -3,6 +3,7 @@
 #include "editor/velto_editor.h"
 #include "engine/parameters.h"
 #include "model/initial_melody.h"
+#include "plugin/standalone_devices.h"
 
 namespace
 {
@@ -55,7 +56,11 @@ bool VeltoProcessor::isMidiEffect() const
 
 juce::AudioProcessorEditor* VeltoProcessor::createEditor()
 {
-    return new VeltoEditor(*this, {editing, playback, state, window});
+    velto::EditorContext context{editing, playback, state, window};
+    // A host runs its plug-ins' blocks; the standalone application only while its device does.
+    if (wrapperType == wrapperType_Standalone)
+        context.audioDeviceOpen = velto::standaloneAudioDeviceOpen;
+    return new VeltoEditor(*this, context);
 }
 
 bool VeltoProcessor::hasEditor() const

@@ -100,6 +100,18 @@ class EditorTest : public ::testing::Test
         editor->transportBar().clock = [this] { return now; };
     }
 
+    // The window as the standalone application opens it: it asks whether an audio device is
+    // open, and `deviceOpen` answers.
+    void openStandalone()
+    {
+        editor.reset();
+        editor = std::make_unique<VeltoEditor>(
+            processor,
+            velto::EditorContext{processor.session(), processor.engine(), processor.parameterState(),
+                                 processor.windowSize(), [this] { return deviceOpen; }});
+        editor->transportBar().clock = [this] { return now; };
+    }
+
     // Makes a melody the processor's as if it came from outside, and lets the window adopt it.
     void use(const tavr::Melody& m)
     {
@@ -149,6 +161,7 @@ class EditorTest : public ::testing::Test
     VeltoProcessor processor;
     std::unique_ptr<VeltoEditor> editor;
     double now = 10000.0;
+    bool deviceOpen = true;
 
   private:
     bool prepared = false;

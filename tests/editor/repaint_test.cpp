@@ -123,3 +123,25 @@ TEST_F(RepaintTest, PollsRepaintNothingWhenIdleAndOnlyThePlayLineWhilePlaying)
     pollAt(1.0);
     EXPECT_TRUE(screen.asked().isEmpty());
 }
+
+// The standalone's audio device closing and opening changes the headline, PLAY's text and the
+// notice line; the screen shows each change.
+TEST_F(RepaintTest, TheScreenFollowsTheAudioDeviceClosingAndOpening)
+{
+    openStandalone();
+    Screen screen(*editor);
+    pollAt(0.5);
+    expectShownAsPainted(screen, "playing with a device");
+
+    deviceOpen = false;
+    editor->timerCallback();
+    EXPECT_FALSE(screen.asked().isEmpty());
+    expectShownAsPainted(screen, "the device closing");
+    editor->keyPressed(juce::KeyPress(juce::KeyPress::spaceKey));
+    expectShownAsPainted(screen, "Space without a device");
+
+    deviceOpen = true;
+    now += 6000.0;
+    editor->timerCallback();
+    expectShownAsPainted(screen, "a device opening");
+}

@@ -175,3 +175,80 @@ TEST_F(EditorTest, AMelodyChangedOutsideIsAdoptedAtTheNextTickButNotDuringADrag)
     EXPECT_EQ(history().undoCount(), 0u);
     EXPECT_FALSE(control<juce::TextButton>("undo").isEnabled());
 }
+
+namespace
+{
+// The standalone application's window while no audio device is open: no block runs.
+class NoAudioDevice : public EditorTest
+{
+  protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        deviceOpen = false;
+        openStandalone();
+    }
+};
+
+const juce::String noDeviceNotice = "No audio device: choose one under Options > Audio/MIDI Settings.";
+} // namespace
+
+// Regression: with no audio device PLAY and Space posted a request that no block would ever
+// take, and the window went on saying "Ready to play".
+TEST_F(NoAudioDevice, PlayAndSpaceShowTheNoticeForFiveSecondsAndRequestNothing)
+{
+    auto& line = control<juce::Label>("notice");
+    const auto& requests = processor.engine().requests();
+    const std::pair<const char*, std::function<void()>> gestures[] = {
+        {"PLAY", [this] { click(control<juce::TextButton>("transportPlay")); }},
+        {"Space", [this] { editor->keyPressed(juce::KeyPress(juce::KeyPress::spaceKey)); }},
+    };
+    for (const auto& [name, gesture] : gestures)
+    {
+        SCOPED_TRACE(name);
+        const double t = now;
+        gesture();
+        EXPECT_EQ(line.getText(), noDeviceNotice);
+        EXPECT_EQ(requests.waiting(), TransportRequest::none);
+
+        now = t + 5000.0;
+        editor->timerCallback();
+        EXPECT_EQ(line.getText(), noDeviceNotice);
+        now = t + 5001.0;
+        editor->timerCallback();
+        EXPECT_EQ(line.getText(), "145.0 BPM  /  Internal tempo  /  2 bars");
+    }
+    // Had a request been posted, the device's first block would start playback unasked.
+    block();
+    EXPECT_FALSE(status().playing());
+}
+
+TEST_F(NoAudioDevice, StatusLineSaysSoUntilADeviceOpensAndNeverClaimsToPlay)
+{
+    auto& headline = control<juce::Label>("status");
+    auto& play = control<juce::TextButton>("transportPlay");
+    EXPECT_EQ(headline.getText(), "No audio device");
+    EXPECT_EQ(play.getButtonText(), "PLAY");
+
+    // A device opens, which prepares playback: the first poll shows the usual texts, and PLAY
+    // plays.
+    deviceOpen = true;
+    prepare();
+    editor->timerCallback();
+    EXPECT_EQ(headline.getText(), "Ready to play");
+    click(play);
+    EXPECT_EQ(processor.engine().requests().waiting(), TransportRequest::play);
+    block();
+    editor->timerCallback();
+    EXPECT_EQ(headline.getText(), "Preview playing");
+    EXPECT_EQ(play.getButtonText(), "STOP");
+
+    // It closes while playing: what playback last published no longer holds.
+    deviceOpen = false;
+    editor->timerCallback();
+    EXPECT_EQ(headline.getText(), "No audio device");
+    EXPECT_EQ(play.getButtonText(), "PLAY");
+    click(play);
+    EXPECT_EQ(control<juce::Label>("notice").getText(), noDeviceNotice);
+    EXPECT_EQ(processor.engine().requests().waiting(), TransportRequest::none);
+}

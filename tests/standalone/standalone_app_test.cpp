@@ -8,133 +8,33 @@
 #include "model/compose.h"
 #include "model/initial_melody.h"
 #include "model/melody_tree.h"
-#include "support/spawned.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_graphics/juce_graphics.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+#include "standalone_rig.h" // after the framework and the test framework, like Xlib itself
 
-#include "support/x_windows.h" // after the test framework, like Xlib itself
+#include <X11/extensions/XTest.h>
 
 #include <csignal>
 #include <cstdlib>
-#include <set>
 
 using tavr::Melody;
 using velto_test::Spawned;
 
 namespace
 {
+using standalone_test::askToClose;
+using standalone_test::Display;
+using standalone_test::distinctColours;
+using standalone_test::OwnXServer;
+using standalone_test::screenshot;
+using standalone_test::waitForWindow;
+using standalone_test::XConnection;
+
 const juce::File application{VELTO_STANDALONE_PATH};
-
-// An X display, the tests' own unless named.
-struct Display
-{
-    ::Display* x;
-    // A server whose last client has just gone resets itself and refuses connections for a
-    // moment, so a few tries.
-    explicit Display(const char* name = nullptr) : x(XOpenDisplay(name))
-    {
-        for (int i = 0; i < 40 && x == nullptr; ++i)
-        {
-            juce::Thread::sleep(50);
-            x = XOpenDisplay(name);
-        }
-    }
-    ~Display() { close(); }
-    void close()
-    {
-        if (x != nullptr)
-            XCloseDisplay(x);
-        x = nullptr;
-    }
-};
-
-// A viewable top-level window of the given process with exactly this title, or 0. Other tests
-// may show windows of the same title on the same display at the same time.
-Window findWindow(::Display* x, long pid, const juce::String& title)
-{
-    Window root, parent, *children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) == 0)
-        return 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i)
-    {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable &&
-            velto_test::windowProcess(x, children[i]) == pid &&
-            velto_test::windowName(x, children[i]) == title)
-            found = children[i];
-    }
-    if (children != nullptr)
-        XFree(children);
-    return found;
-}
-
-Window waitForWindow(::Display* x, Spawned& app, const juce::String& title, int ms)
-{
-    for (int t = 0; t < ms && app.running(); t += 100)
-    {
-        if (const Window w = findWindow(x, app.processId(), title))
-            return w;
-        juce::Thread::sleep(100);
-    }
-    return 0;
-}
-
-// The window's pixels as the screen shows them.
-juce::Image screenshot(::Display* x, Window w)
-{
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(x, w, &a))
-        return {};
-    XImage* shot = XGetImage(x, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                             AllPlanes, ZPixmap);
-    if (shot == nullptr)
-        return {};
-    juce::Image image(juce::Image::RGB, a.width, a.height, false);
-    for (int py = 0; py < a.height; ++py)
-        for (int px = 0; px < a.width; ++px)
-        {
-            const unsigned long p = XGetPixel(shot, px, py);
-            image.setPixelAt(px, py,
-                             juce::Colour(static_cast<juce::uint8>((p & shot->red_mask) >> 16),
-                                          static_cast<juce::uint8>((p & shot->green_mask) >> 8),
-                                          static_cast<juce::uint8>(p & shot->blue_mask)));
-        }
-    XDestroyImage(shot);
-    return image;
-}
-
-int distinctColours(const juce::Image& image)
-{
-    std::set<juce::uint32> colours;
-    for (int y = 0; y < image.getHeight(); y += 3)
-        for (int x = 0; x < image.getWidth(); x += 3)
-            colours.insert(image.getPixelAt(x, y).getARGB());
-    return static_cast<int>(colours.size());
-}
-
-// What a window manager sends when the user clicks the close button.
-void askToClose(::Display* x, Window w)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = w;
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, w, False, NoEventMask, &event);
-    XFlush(x);
-}
 
 std::unique_ptr<juce::XmlElement> stateXml(const juce::String& base64)
 {
@@ -304,37 +204,6 @@ class Standalone : public ::testing::Test
 
 using XConnection = Display;
 
-// An X server of the test's own, to be taken away from the application.
-struct OwnXServer
-{
-    std::unique_ptr<Spawned> server;
-    std::string name;
-
-    explicit OwnXServer(const juce::File& log)
-    {
-        for (int n = 400 + getpid() % 200; n < 1000 && server == nullptr; ++n)
-        {
-            if (juce::File("/tmp/.X11-unix/X" + juce::String(n)).exists() ||
-                juce::File("/tmp/.X" + juce::String(n) + "-lock").exists())
-                continue;
-            name = ":" + std::to_string(n);
-            auto s = std::make_unique<Spawned>(
-                std::vector<std::string>{"Xvfb", name, "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
-                                         "-noreset"},
-                std::vector<std::string>{}, log.getFullPathName().toStdString());
-            for (int t = 0; t < 100 && s->running(); ++t)
-            {
-                if (::Display* probe = XOpenDisplay(name.c_str()))
-                {
-                    XCloseDisplay(probe);
-                    server = std::move(s);
-                    break;
-                }
-                juce::Thread::sleep(50);
-            }
-        }
-    }
-};
 } // namespace
 
 TEST_F(Standalone, StartsShowsItsWindowSavesItsStateOnCloseAndRestoresItNextTime)
