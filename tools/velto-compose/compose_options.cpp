@@ -196,13 +196,193 @@ bool outputName(const std::string& option, const std::string& value, const std::
     }
     return true;
 }
+
+// One option as typed: its name, and its value after '=' or, when it needs one, in the next
+// argument.
+struct OptionArgument
+{
+    const std::vector<std::string>& args;
+    size_t& index;
+    std::string option;
+    std::string value;
+    bool hasValue = false;
+
+    bool takeValue(std::string& error)
+    {
+        if (hasValue)
+            return true;
+        // A following option is never taken as the value ("--seed --mid x" lacks a seed).
+        if (index + 1 >= args.size() || args[index + 1].rfind("--", 0) == 0)
+        {
+            error = "--" + option + " needs a value (see --help)";
+            return false;
+        }
+        value = args[++index];
+        return true;
+    }
+};
+
+bool parseSetting(const Choice& choice, OptionArgument& arg, ComposeRequest& request, std::string& error)
+{
+    if (!arg.takeValue(error))
+        return false;
+    const auto parsed = parseNamed(
+        arg.option, arg.value, takesNames(choice) ? namesOf(choice) : std::vector<NamedValue>{},
+        [id = choice.id](int64_t n) { return tavr::accepts(id, n); }, rangeText(choice), error);
+    if (!parsed)
+        return false;
+    request.settings.push_back({choice.id, *parsed});
+    return true;
+}
+
+bool parseSeed(OptionArgument& arg, ComposeRequest& request, std::string& error)
+{
+    if (!arg.takeValue(error))
+        return false;
+    const auto n = parseNumber(arg.value);
+    if (!n || *n < 1 || *n > 4294967295LL)
+    {
+        error = badValue(arg.option, arg.value, "1..4294967295");
+        return false;
+    }
+    request.seed = static_cast<uint32_t>(*n);
+    return true;
+}
+
+bool parseCount(OptionArgument& arg, ComposeRequest& request, std::string& error)
+{
+    if (!arg.takeValue(error))
+        return false;
+    const auto n = parseNumber(arg.value);
+    if (!n || *n < 1 || *n > maxComposeCount)
+    {
+        error = badValue(arg.option, arg.value, "1.." + std::to_string(maxComposeCount));
+        return false;
+    }
+    request.count = static_cast<int>(*n);
+    request.countGiven = true;
+    return true;
+}
+
+bool parseStart(OptionArgument& arg, ComposeRequest& request, std::string& error)
+{
+    if (!arg.takeValue(error))
+        return false;
+    const auto id = parseNamed(
+        arg.option, arg.value, startingPointNames(), [](int64_t n) { return n >= 1 && n <= 4; },
+        "1..4 or a name", error);
+    if (!id)
+        return false;
+    request.startingPoint = *id;
+    return true;
+}
+
+bool parseTransform(OptionArgument& arg, ComposeRequest& request, std::string& error)
+{
+    if (!arg.takeValue(error))
+        return false;
+    const auto t = parseNamed(arg.option, arg.value, transformChoices(), nullptr, "a name", error);
+    if (!t)
+        return false;
+    request.commands.push_back({false, static_cast<tavr::Transform>(*t)});
+    return true;
+}
+
+bool refuseValue(const OptionArgument& arg, std::string& error)
+{
+    if (!arg.hasValue)
+        return true;
+    error = "--" + arg.option + " takes no value";
+    return false;
+}
+
+bool parseVariation(OptionArgument& arg, ComposeRequest& request, std::string& error)
+{
+    if (!refuseValue(arg, error))
+        return false;
+    request.commands.push_back({true, tavr::Transform::reverse});
+    return true;
+}
+
+bool parseList(OptionArgument& arg, ComposeRequest& request, std::string& error)
+{
+    if (!refuseValue(arg, error))
+        return false;
+    request.list = true;
+    return true;
+}
+
+bool parseIn(OptionArgument& arg, ComposeRequest& request, std::string& error)
+{
+    if (!arg.takeValue(error))
+        return false;
+    if (arg.value.empty())
+    {
+        error = badValue(arg.option, arg.value, "a phrase file");
+        return false;
+    }
+    request.inFile = arg.value;
+    return true;
+}
+
+bool parseMid(OptionArgument& arg, ComposeRequest& request, std::string& error)
+{
+    return arg.takeValue(error) && outputName(arg.option, arg.value, "mid", request.midFile, error);
+}
+
+bool parseVelto(OptionArgument& arg, ComposeRequest& request, std::string& error)
+{
+    return arg.takeValue(error) && outputName(arg.option, arg.value, "velto", request.veltoFile, error);
+}
+
+// The options besides the settings, each with what it reads.
+struct OptionKind
+{
+    const char* name;
+    bool (*parse)(OptionArgument&, ComposeRequest&, std::string&);
+};
+
+const OptionKind optionKinds[] = {
+    {"seed", parseSeed},
+    {"count", parseCount},
+    {"start", parseStart},
+    {"transform", parseTransform},
+    {"variation", parseVariation},
+    {"list", parseList},
+    {"in", parseIn},
+    {"mid", parseMid},
+    {"velto", parseVelto},
+};
+
+// One argument starting with "--", with the next one when it takes it as its value.
+bool parseOption(const std::vector<std::string>& args, size_t& i, ComposeRequest& request, std::string& error)
+{
+    const std::string& arg = args[i];
+    OptionArgument option{args, i, arg.substr(2)};
+    if (const auto eq = option.option.find('='); eq != std::string::npos)
+    {
+        option.value = option.option.substr(eq + 1);
+        option.option = option.option.substr(0, eq);
+        option.hasValue = true;
+    }
+
+    const auto choice = std::find_if(choices().begin(), choices().end(),
+                                     [&option](const Choice& c) { return option.option == optionOf(c); });
+    if (choice != choices().end())
+        return parseSetting(*choice, option, request, error);
+    for (const auto& kind : optionKinds)
+        if (option.option == kind.name)
+            return kind.parse(option, request, error);
+    error = "unknown option \"" + arg + "\" (see --help)";
+    return false;
+}
 } // namespace
 
 bool parseComposeArguments(const std::vector<std::string>& args, ComposeRequest& request, std::string& error)
 {
     for (size_t i = 0; i < args.size(); ++i)
     {
-        std::string arg = args[i];
+        const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h")
         {
             request.help = true;
@@ -213,126 +393,8 @@ bool parseComposeArguments(const std::vector<std::string>& args, ComposeRequest&
             error = "unexpected argument \"" + arg + "\" (options start with --; see --help)";
             return false;
         }
-        std::string option = arg.substr(2);
-        std::string value;
-        bool hasValue = false;
-        if (const auto eq = option.find('='); eq != std::string::npos)
-        {
-            value = option.substr(eq + 1);
-            option = option.substr(0, eq);
-            hasValue = true;
-        }
-
-        const auto takeValue = [&]() -> bool
-        {
-            if (hasValue)
-                return true;
-            // A following option is never taken as the value ("--seed --mid x" lacks a seed).
-            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
-            {
-                error = "--" + option + " needs a value (see --help)";
-                return false;
-            }
-            value = args[++i];
-            return true;
-        };
-
-        const auto choice = std::find_if(choices().begin(), choices().end(),
-                                         [&option](const Choice& c) { return option == optionOf(c); });
-        if (choice != choices().end())
-        {
-            if (!takeValue())
-                return false;
-            const auto parsed = parseNamed(
-                option, value, takesNames(*choice) ? namesOf(*choice) : std::vector<NamedValue>{},
-                [id = choice->id](int64_t n) { return tavr::accepts(id, n); }, rangeText(*choice), error);
-            if (!parsed)
-                return false;
-            request.settings.push_back({choice->id, *parsed});
-        }
-        else if (option == "seed")
-        {
-            if (!takeValue())
-                return false;
-            const auto n = parseNumber(value);
-            if (!n || *n < 1 || *n > 4294967295LL)
-            {
-                error = badValue(option, value, "1..4294967295");
-                return false;
-            }
-            request.seed = static_cast<uint32_t>(*n);
-        }
-        else if (option == "count")
-        {
-            if (!takeValue())
-                return false;
-            const auto n = parseNumber(value);
-            if (!n || *n < 1 || *n > maxComposeCount)
-            {
-                error = badValue(option, value, "1.." + std::to_string(maxComposeCount));
-                return false;
-            }
-            request.count = static_cast<int>(*n);
-            request.countGiven = true;
-        }
-        else if (option == "start")
-        {
-            if (!takeValue())
-                return false;
-            const auto id = parseNamed(
-                option, value, startingPointNames(), [](int64_t n) { return n >= 1 && n <= 4; },
-                "1..4 or a name", error);
-            if (!id)
-                return false;
-            request.startingPoint = *id;
-        }
-        else if (option == "transform")
-        {
-            if (!takeValue())
-                return false;
-            const auto t = parseNamed(option, value, transformChoices(), nullptr, "a name", error);
-            if (!t)
-                return false;
-            request.commands.push_back({false, static_cast<tavr::Transform>(*t)});
-        }
-        else if (option == "variation" || option == "list")
-        {
-            if (hasValue)
-            {
-                error = "--" + option + " takes no value";
-                return false;
-            }
-            if (option == "list")
-                request.list = true;
-            else
-                request.commands.push_back({true, tavr::Transform::reverse});
-        }
-        else if (option == "in")
-        {
-            if (!takeValue())
-                return false;
-            if (value.empty())
-            {
-                error = badValue(option, value, "a phrase file");
-                return false;
-            }
-            request.inFile = value;
-        }
-        else if (option == "mid")
-        {
-            if (!takeValue() || !outputName(option, value, "mid", request.midFile, error))
-                return false;
-        }
-        else if (option == "velto")
-        {
-            if (!takeValue() || !outputName(option, value, "velto", request.veltoFile, error))
-                return false;
-        }
-        else
-        {
-            error = "unknown option \"" + arg + "\" (see --help)";
+        if (!parseOption(args, i, request, error))
             return false;
-        }
     }
     if (!request.help && !request.list && request.midFile.empty() && request.veltoFile.empty())
     {
@@ -353,11 +415,10 @@ void helpLine(std::ostringstream& out, std::string head, const std::string& text
 }
 
 const char* const indent = "                             ";
-} // namespace
 
-std::string composeUsage()
+// Where the phrase comes from: a phrase file, a starting point, a seed and a count.
+void usageSource(std::ostringstream& out)
 {
-    std::ostringstream out;
     out << "Usage: velto-compose [options] --mid FILE | --velto FILE\n"
            "       velto-compose --list | --help\n"
            "\n"
@@ -383,8 +444,13 @@ std::string composeUsage()
            "                             --variation: N variations of the file's phrase); each file\n"
            "                             name then gets \"-SEED\" before its extension, the seed written\n"
            "                             padded with zeros to the width of the largest one\n"
-           "                             (ideas-098, ideas-099, ideas-100)\n"
-           "\n"
+           "                             (ideas-098, ideas-099, ideas-100)\n";
+}
+
+// The window's commands, run on the phrase in the order given.
+void usageCommands(std::ostringstream& out)
+{
+    out << "\n"
            "Commands (after the phrase is read or composed, in the order given, each as the window's\n"
            "button does it; locked steps stay in place under every one):\n"
            "  --variation                VARIATION: moves to the next seed and composes each unlocked\n"
@@ -392,53 +458,74 @@ std::string composeUsage()
            "  --transform NAME           reverse, rotate, up or down; may be given again and again\n";
     for (const auto& t : transformNames)
         out << indent << "  " << t.name << std::string(9 - std::string(t.name).size(), ' ') << t.help << "\n";
+}
+
+// One setting: its values and, for the named ones, every name.
+void usageSetting(std::ostringstream& out, const Choice& c)
+{
+    helpLine(out, "--" + std::string(optionOf(c)) + " " + rangeText(c), c.unit);
+    if (!takesNames(c))
+        return;
+    const auto names = tavr::labels(c.id);
+    if (c.id == tavr::Setting::key)
+    {
+        out << indent;
+        for (int k = 0; k < names.count; ++k)
+            out << tavr::valueAt(c.id, k) << " " << names.names[k] << (k + 1 < names.count ? ", " : "\n");
+        return;
+    }
+    for (int k = 0; k < names.count; ++k)
+        out << indent << tavr::valueAt(c.id, k) << " \"" << names.names[k] << "\"\n";
+}
+
+void usageSettings(std::ostringstream& out)
+{
     out << "\n"
            "Settings (each one overrides the starting point and the phrase file):\n";
     for (const auto& c : choices())
-    {
-        helpLine(out, "--" + std::string(optionOf(c)) + " " + rangeText(c), c.unit);
-        if (!takesNames(c))
-            continue;
-        const auto names = tavr::labels(c.id);
-        if (c.id == tavr::Setting::key)
-        {
-            out << indent;
-            for (int k = 0; k < names.count; ++k)
-                out << tavr::valueAt(c.id, k) << " " << names.names[k] << (k + 1 < names.count ? ", " : "\n");
-            continue;
-        }
-        for (int k = 0; k < names.count; ++k)
-            out << indent << tavr::valueAt(c.id, k) << " \"" << names.names[k] << "\"\n";
-    }
-    out << "\n"
-           "Names are matched in any letter case, and the start of any word of a name is enough when\n"
-           "no other name has a word starting so: --scale \"phrygian d\" is \"Phrygian dominant\",\n"
-           "--scale ionian is \"Major / Ionian\", --start uplift is \"Uplifting trance\". A start that\n"
-           "fits several names is refused with the names it fits (--scale minor: \"Natural minor\",\n"
-           "\"Harmonic minor\", \"Melodic minor\", \"Minor pentatonic\"). A name typed whole always\n"
-           "counts: \"Phrygian\" is \"Phrygian\", not \"Phrygian dominant\". --list shows every name.\n"
-           "\n"
-           "Output (extension added when missing):\n"
-           "  --mid FILE                 write the phrase as a Standard MIDI File (.mid)\n"
-           "  --velto FILE               write the phrase file (.velto)\n"
-           "  --list                     show every name the options take, with its value, and write\n"
-           "                             nothing\n"
-           "  --help                     show this text\n"
-           "\n"
-           "Options take their value as the next argument or after '=' (--seed=42).\n"
-           "Every file is written completely beside its target before any target is replaced; on any\n"
-           "error nothing is written and no file changes. A folder is never replaced. The paths\n"
-           "written are printed, one per line.\n"
-           "\n"
-           "Exit status: 0 written, 1 a file could not be read or written, 2 a bad option or value\n"
-           "(an unknown or ambiguous name too) or steps that do not fit.\n"
-           "\n"
-           "Examples:\n"
-           "  velto-compose --start \"Goa spiral\" --key F# --seed 7 --mid goa.mid\n"
-           "  velto-compose --scale \"natural minor\" --length 64 --count 8 --seed 100 --velto ideas\n"
-           "  velto-compose --in phrase.velto --tempo 138 --mid phrase.mid\n"
-           "  velto-compose --in phrase.velto --variation --count 8 --velto take\n"
-           "  velto-compose --in phrase.velto --transform reverse --transform up --velto turned\n";
+        usageSetting(out, c);
+}
+
+// How names are matched, the output options, the exit status and examples.
+const char* const usageClosing =
+    "\n"
+    "Names are matched in any letter case, and the start of any word of a name is enough when\n"
+    "no other name has a word starting so: --scale \"phrygian d\" is \"Phrygian dominant\",\n"
+    "--scale ionian is \"Major / Ionian\", --start uplift is \"Uplifting trance\". A start that\n"
+    "fits several names is refused with the names it fits (--scale minor: \"Natural minor\",\n"
+    "\"Harmonic minor\", \"Melodic minor\", \"Minor pentatonic\"). A name typed whole always\n"
+    "counts: \"Phrygian\" is \"Phrygian\", not \"Phrygian dominant\". --list shows every name.\n"
+    "\n"
+    "Output (extension added when missing):\n"
+    "  --mid FILE                 write the phrase as a Standard MIDI File (.mid)\n"
+    "  --velto FILE               write the phrase file (.velto)\n"
+    "  --list                     show every name the options take, with its value, and write\n"
+    "                             nothing\n"
+    "  --help                     show this text\n"
+    "\n"
+    "Options take their value as the next argument or after '=' (--seed=42).\n"
+    "Every file is written completely beside its target before any target is replaced; on any\n"
+    "error nothing is written and no file changes. A folder is never replaced. The paths\n"
+    "written are printed, one per line.\n"
+    "\n"
+    "Exit status: 0 written, 1 a file could not be read or written, 2 a bad option or value\n"
+    "(an unknown or ambiguous name too) or steps that do not fit.\n"
+    "\n"
+    "Examples:\n"
+    "  velto-compose --start \"Goa spiral\" --key F# --seed 7 --mid goa.mid\n"
+    "  velto-compose --scale \"natural minor\" --length 64 --count 8 --seed 100 --velto ideas\n"
+    "  velto-compose --in phrase.velto --tempo 138 --mid phrase.mid\n"
+    "  velto-compose --in phrase.velto --variation --count 8 --velto take\n"
+    "  velto-compose --in phrase.velto --transform reverse --transform up --velto turned\n";
+} // namespace
+
+std::string composeUsage()
+{
+    std::ostringstream out;
+    usageSource(out);
+    usageCommands(out);
+    usageSettings(out);
+    out << usageClosing;
     return out.str();
 }
 

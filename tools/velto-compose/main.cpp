@@ -67,6 +67,89 @@ int fail(int status, const std::string& message)
     return status;
 }
 
+// The phrase every phrase of the run starts from: the file's or the one a fresh instrument opens
+// with, then the starting point and the settings given. False when the file cannot be read.
+bool startingPhrase(const velto::ComposeRequest& request, Melody& base, std::string& error)
+{
+    base = tavr::initialMelody();
+    if (!request.inFile.empty())
+    {
+        const juce::File in =
+            juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(request.inFile));
+        if (!tavr::loadPhraseFile(in, base))
+        {
+            error = "--in: cannot read \"" + request.inFile +
+                    "\": missing, larger than 65536 bytes or not a valid phrase file";
+            return false;
+        }
+    }
+    if (request.startingPoint != 0)
+        tavr::applyStartingPointSettings(base, request.startingPoint);
+    for (const auto& s : request.settings)
+        tavr::valueOf(base, s.id) = s.value;
+    // Composing or a command lowers unlocked steps above a narrower range, dormant ones
+    // included, as a settings change or a starting point does in the window.
+    if (request.reshapes())
+        tavr::lowerToRange(base);
+    return true;
+}
+
+// Every phrase of the run, from consecutive seeds. False when the steps do not fit.
+bool composePhrases(const velto::ComposeRequest& request, const Melody& base, std::vector<Melody>& phrases,
+                    std::string& error)
+{
+    uint32_t seed = request.seed.value_or(base.seed);
+    for (int n = 0; n < request.count; ++n, seed = tavr::nextSeed(seed))
+    {
+        Melody melody = base;
+        melody.seed = seed;
+        if (request.composes())
+            tavr::composeSteps(melody, seed, false);
+        if (!tavr::isValid(melody))
+        {
+            error = "the " + std::string(request.reshapes() ? "locked steps" : "steps") + " of \"" +
+                    request.inFile + "\" do not fit the --scale or --range given" +
+                    (request.reshapes() ? "" : "; add --seed to compose new steps");
+            return false;
+        }
+        for (const auto& command : request.commands)
+            runCommand(command, melody);
+        phrases.push_back(melody);
+    }
+    return true;
+}
+
+// The target and the bytes of every file of the run, in the order they are printed.
+bool buildOutputs(const velto::ComposeRequest& request, const std::vector<Melody>& phrases,
+                  std::vector<tavr::PendingFile>& outputs, std::string& error)
+{
+    int width = 1;
+    for (const auto& melody : phrases)
+        width = std::max(width, juce::String(melody.seed).length());
+    for (const auto& melody : phrases)
+    {
+        if (!request.midFile.empty())
+        {
+            outputs.push_back({targetFile(request.midFile, request.count, melody.seed, width), {}});
+            if (!midiBytes(melody, outputs.back().bytes))
+            {
+                error = "cannot build the MIDI file";
+                return false;
+            }
+        }
+        if (!request.veltoFile.empty())
+        {
+            outputs.push_back({targetFile(request.veltoFile, request.count, melody.seed, width), {}});
+            if (!phraseBytes(melody, outputs.back().bytes))
+            {
+                error = "cannot build the phrase file";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 int run(const std::vector<std::string>& args)
 {
     velto::ComposeRequest request;
@@ -84,61 +167,16 @@ int run(const std::vector<std::string>& args)
         return 0;
     }
 
-    Melody base = tavr::initialMelody(); // the phrase a fresh instrument opens with
-    if (!request.inFile.empty())
-    {
-        const juce::File in =
-            juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(request.inFile));
-        if (!tavr::loadPhraseFile(in, base))
-            return fail(1, "--in: cannot read \"" + request.inFile +
-                               "\": missing, larger than 65536 bytes or not a valid phrase file");
-    }
-    if (request.startingPoint != 0)
-        tavr::applyStartingPointSettings(base, request.startingPoint);
-    for (const auto& s : request.settings)
-        tavr::valueOf(base, s.id) = s.value;
-    // Composing or a command lowers unlocked steps above a narrower range, dormant ones
-    // included, as a settings change or a starting point does in the window.
-    if (request.reshapes())
-        tavr::lowerToRange(base);
-
+    Melody base;
+    if (!startingPhrase(request, base, error))
+        return fail(1, error);
     // Every phrase and every file's bytes are made before the first file is touched.
     std::vector<Melody> phrases;
-    uint32_t seed = request.seed.value_or(base.seed);
-    for (int n = 0; n < request.count; ++n, seed = tavr::nextSeed(seed))
-    {
-        Melody melody = base;
-        melody.seed = seed;
-        if (request.composes())
-            tavr::composeSteps(melody, seed, false);
-        if (!tavr::isValid(melody))
-            return fail(2, "the " + std::string(request.reshapes() ? "locked steps" : "steps") + " of \"" +
-                               request.inFile + "\" do not fit the --scale or --range given" +
-                               (request.reshapes() ? "" : "; add --seed to compose new steps"));
-        for (const auto& command : request.commands)
-            runCommand(command, melody);
-        phrases.push_back(melody);
-    }
-
-    int width = 1;
-    for (const auto& melody : phrases)
-        width = std::max(width, juce::String(melody.seed).length());
+    if (!composePhrases(request, base, phrases, error))
+        return fail(2, error);
     std::vector<tavr::PendingFile> outputs;
-    for (const auto& melody : phrases)
-    {
-        if (!request.midFile.empty())
-        {
-            outputs.push_back({targetFile(request.midFile, request.count, melody.seed, width), {}});
-            if (!midiBytes(melody, outputs.back().bytes))
-                return fail(1, "cannot build the MIDI file");
-        }
-        if (!request.veltoFile.empty())
-        {
-            outputs.push_back({targetFile(request.veltoFile, request.count, melody.seed, width), {}});
-            if (!phraseBytes(melody, outputs.back().bytes))
-                return fail(1, "cannot build the phrase file");
-        }
-    }
+    if (!buildOutputs(request, phrases, outputs, error))
+        return fail(1, error);
 
     // All files of the run or none: a failure puts back whatever this run had replaced.
     juce::String writeError;

@@ -67,16 +67,57 @@ juce::String hexOf(const Steinberg::TUID cid)
 {
     return juce::String::toHexString(cid, 16, 0).toUpperCase();
 }
-} // namespace
 
-void checkFactory(const juce::File& bundle, CheckLog& log)
+// Every class the factory lists: ours, with our names and versions, component and controller.
+void checkClasses(Steinberg::IPluginFactory2& factory, CheckLog& log)
 {
     using namespace Steinberg;
-    const auto library = sharedLibraryOf(bundle);
-    void* handle = dlopen(library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-    if (!log.expect(handle != nullptr, "dlopen " + library.getFullPathName()))
-        return;
+    bool sawComponent = false, sawController = false;
+    for (int32 i = 0; i < factory.countClasses(); ++i)
+    {
+        PClassInfo2 c;
+        factory.getClassInfo2(i, &c);
+        const juce::String category(c.category);
+        const juce::String what = "class " + juce::String(i) + " (" + category + ")";
+        log.expectEqual(juce::String(c.name), "Tavrin VELTO", what + " name");
+        log.expectEqual(juce::String(c.vendor), "Tavrin", what + " vendor");
+        log.expectEqual(juce::String(c.version), "0.1.1", what + " version");
+        log.expectEqual(juce::String(c.sdkVersion), kVstVersionString, what + " SDK version");
+        if (category == "Audio Module Class")
+        {
+            sawComponent = true;
+            log.expectEqual(juce::String(c.subCategories), "Instrument|Synth", what + " sub-categories");
+            log.expectEqual(hexOf(c.cid), expectedClassId(0x9182FAEBu), what + " class ID");
+        }
+        else if (category == "Component Controller Class")
+        {
+            sawController = true;
+            log.expectEqual(hexOf(c.cid), expectedClassId(0x1234ABCDu), what + " class ID");
+        }
+    }
+    log.expect(sawComponent && sawController, "factory lists the component and its controller");
+}
 
+void checkFactoryInfo(Steinberg::IPluginFactory& factory, CheckLog& log)
+{
+    using namespace Steinberg;
+    PFactoryInfo info;
+    factory.getFactoryInfo(&info);
+    log.expectEqual(juce::String(info.vendor), "Tavrin", "factory vendor");
+
+    IPluginFactory2* factory2 = nullptr;
+    factory.queryInterface(IPluginFactory2::iid, reinterpret_cast<void**>(&factory2));
+    if (log.expect(factory2 != nullptr, "factory offers IPluginFactory2"))
+    {
+        checkClasses(*factory2, log);
+        factory2->release();
+    }
+}
+
+// The module's entry points as a host calls them, and the factory between entry and exit.
+void checkEntryPoints(void* handle, CheckLog& log)
+{
+    using namespace Steinberg;
     using EntryFn = bool (*)(void*);
     using FactoryFn = IPluginFactory* (*)();
     auto entry = reinterpret_cast<EntryFn>(dlsym(handle, "ModuleEntry"));
@@ -88,48 +129,16 @@ void checkFactory(const juce::File& bundle, CheckLog& log)
         IPluginFactory* factory = getFactory();
         if (log.expect(factory != nullptr, "GetPluginFactory returns a factory"))
         {
-            PFactoryInfo info;
-            factory->getFactoryInfo(&info);
-            log.expectEqual(juce::String(info.vendor), "Tavrin", "factory vendor");
-
-            IPluginFactory2* factory2 = nullptr;
-            factory->queryInterface(IPluginFactory2::iid, reinterpret_cast<void**>(&factory2));
-            if (log.expect(factory2 != nullptr, "factory offers IPluginFactory2"))
-            {
-                bool sawComponent = false, sawController = false;
-                for (int32 i = 0; i < factory2->countClasses(); ++i)
-                {
-                    PClassInfo2 c;
-                    factory2->getClassInfo2(i, &c);
-                    const juce::String category(c.category);
-                    const juce::String what = "class " + juce::String(i) + " (" + category + ")";
-                    log.expectEqual(juce::String(c.name), "Tavrin VELTO", what + " name");
-                    log.expectEqual(juce::String(c.vendor), "Tavrin", what + " vendor");
-                    log.expectEqual(juce::String(c.version), "0.1.1", what + " version");
-                    log.expectEqual(juce::String(c.sdkVersion), kVstVersionString, what + " SDK version");
-                    if (category == "Audio Module Class")
-                    {
-                        sawComponent = true;
-                        log.expectEqual(juce::String(c.subCategories), "Instrument|Synth",
-                                        what + " sub-categories");
-                        log.expectEqual(hexOf(c.cid), expectedClassId(0x9182FAEBu), what + " class ID");
-                    }
-                    else if (category == "Component Controller Class")
-                    {
-                        sawController = true;
-                        log.expectEqual(hexOf(c.cid), expectedClassId(0x1234ABCDu), what + " class ID");
-                    }
-                }
-                log.expect(sawComponent && sawController, "factory lists the component and its controller");
-                factory2->release();
-            }
+            checkFactoryInfo(*factory, log);
             factory->release();
         }
         exitFn();
     }
-    dlclose(handle);
+}
 
-    // A host sees nothing of ours beyond the three entry points.
+// A host sees nothing of ours beyond the three entry points.
+void checkExports(const juce::File& library, CheckLog& log)
+{
     juce::ChildProcess nm;
     if (nm.start(juce::StringArray{"nm", "-D", "--defined-only", library.getFullPathName()}))
     {
@@ -144,6 +153,18 @@ void checkFactory(const juce::File& bundle, CheckLog& log)
         log.expectEqual(exported.joinIntoString(" "), "GetPluginFactory ModuleEntry ModuleExit",
                         "exported functions");
     }
+}
+} // namespace
+
+void checkFactory(const juce::File& bundle, CheckLog& log)
+{
+    const auto library = sharedLibraryOf(bundle);
+    void* handle = dlopen(library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    if (!log.expect(handle != nullptr, "dlopen " + library.getFullPathName()))
+        return;
+    checkEntryPoints(handle, log);
+    dlclose(handle);
+    checkExports(library, log);
 }
 
 void checkIdentity(const LoadedPlugin& plugin, CheckLog& log)
@@ -263,49 +284,64 @@ juce::String describe(const NoteEvent& e)
     return juce::String(e.sample) + (e.velocity > 0 ? " on " : " off ") + juce::String(e.note) + " vel " +
            juce::String(e.velocity) + " ch " + juce::String(e.channel);
 }
-} // namespace
 
-void checkPlayback(juce::AudioPluginInstance& instance, CheckLog& log)
+constexpr double playbackRate = 48000.0;
+constexpr int playbackBlock = 512;
+constexpr double beatsPerSample = 120.0 / (60.0 * playbackRate);
+
+// What the instance sends while the host plays.
+struct Playback
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
+    std::vector<NoteEvent> played;
+    int others = 0; // MIDI messages besides notes
+    float loudest = 0.0f;
+};
+
+void collectEvents(const juce::MidiBuffer& midi, juce::int64 blockStart, Playback& out)
+{
+    for (const auto metadata : midi)
+    {
+        const auto m = metadata.getMessage();
+        const juce::int64 at = blockStart + metadata.samplePosition;
+        if (m.isNoteOn())
+            out.played.push_back({at, m.getVelocity(), m.getNoteNumber(), m.getChannel()});
+        else if (m.isNoteOff())
+            out.played.push_back({at, 0, m.getNoteNumber(), m.getChannel()});
+        else
+            ++out.others;
+    }
+}
+
+Playback playTwoCycles(juce::AudioPluginInstance& instance)
+{
     constexpr int blocks = 750; // two cycles of a two-bar phrase at 120 BPM
-    const double b = 120.0 / (60.0 * sampleRate);
 
     HostTransport transport;
     instance.setPlayHead(&transport);
     instance.enableAllBuses();
-    instance.setRateAndBufferSizeDetails(sampleRate, blockSize);
-    instance.prepareToPlay(sampleRate, blockSize);
+    instance.setRateAndBufferSizeDetails(playbackRate, playbackBlock);
+    instance.prepareToPlay(playbackRate, playbackBlock);
 
-    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::AudioBuffer<float> buffer(2, playbackBlock);
     juce::MidiBuffer midi;
-    std::vector<NoteEvent> played;
-    float loudest = 0.0f;
-    int others = 0;
+    Playback out;
     for (int i = 0; i < blocks; ++i)
     {
-        transport.ppq = i * blockSize * b;
+        transport.ppq = i * playbackBlock * beatsPerSample;
         buffer.clear();
         midi.clear();
         instance.processBlock(buffer, midi);
-        for (const auto metadata : midi)
-        {
-            const auto m = metadata.getMessage();
-            const juce::int64 at = static_cast<juce::int64>(i) * blockSize + metadata.samplePosition;
-            if (m.isNoteOn())
-                played.push_back({at, m.getVelocity(), m.getNoteNumber(), m.getChannel()});
-            else if (m.isNoteOff())
-                played.push_back({at, 0, m.getNoteNumber(), m.getChannel()});
-            else
-                ++others;
-        }
-        loudest = std::max(loudest, buffer.getMagnitude(0, 0, blockSize));
+        collectEvents(midi, static_cast<juce::int64>(i) * playbackBlock, out);
+        out.loudest = std::max(out.loudest, buffer.getMagnitude(0, 0, playbackBlock));
     }
     instance.releaseResources();
     instance.setPlayHead(nullptr);
+    return out;
+}
 
-    // What the phrase's own step layout says, on the host's beat grid.
+// What the phrase's own step layout says, on the host's beat grid.
+std::vector<NoteEvent> expectedEvents()
+{
     const tavr::Melody melody = tavr::initialMelody();
     const double phrase = melody.length * 0.25;
     std::vector<NoteEvent> expected;
@@ -313,16 +349,27 @@ void checkPlayback(juce::AudioPluginInstance& instance, CheckLog& log)
         for (int step = 0; step < melody.length; ++step)
             for (const auto& note : tavr::stepNotes(melody, step))
             {
-                auto at = [&](double beat)
-                { return static_cast<juce::int64>(std::ceil((cycle * phrase + beat) / b - 0.0000001)); };
+                auto at = [&](double beat) {
+                    return static_cast<juce::int64>(
+                        std::ceil((cycle * phrase + beat) / beatsPerSample - 0.0000001));
+                };
                 expected.push_back({at(note.start), note.velocity, note.pitch, 1});
                 expected.push_back({at(note.end), 0, note.pitch, 1});
             }
+    return expected;
+}
+} // namespace
+
+void checkPlayback(juce::AudioPluginInstance& instance, CheckLog& log)
+{
+    Playback playback = playTwoCycles(instance);
+    auto& played = playback.played;
+    std::vector<NoteEvent> expected = expectedEvents();
 
     std::sort(played.begin(), played.end());
     std::sort(expected.begin(), expected.end());
     log.expectEqual(static_cast<int>(played.size()), static_cast<int>(expected.size()), "note events played");
-    log.expectEqual(others, 0, "other MIDI messages");
+    log.expectEqual(playback.others, 0, "other MIDI messages");
     for (size_t i = 0; i < std::min(played.size(), expected.size()); ++i)
         if (!log.expect(played[i] == expected[i], "event " + juce::String(static_cast<int>(i)) + ": got " +
                                                       describe(played[i]) + ", expected " +
@@ -336,8 +383,8 @@ void checkPlayback(juce::AudioPluginInstance& instance, CheckLog& log)
     log.expect(
         std::any_of(played.begin(), played.end(), [](const NoteEvent& e) { return e.velocity == 118; }),
         "accented notes play at 118");
-    log.expect(loudest > 0.0f && loudest <= 0.18f,
-               "the preview sounds at its level: " + juce::String(loudest));
+    log.expect(playback.loudest > 0.0f && playback.loudest <= 0.18f,
+               "the preview sounds at its level: " + juce::String(playback.loudest));
 }
 
 } // namespace velto_host

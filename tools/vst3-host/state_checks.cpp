@@ -199,6 +199,116 @@ bool giveMelody(juce::AudioPluginInstance& instance, const tavr::Melody& melody)
     return true;
 }
 
+namespace
+{
+// Gives an instance settings of its own: parameters through the host, a melody through a
+// component state that carries it. False when the host's state holds no component state.
+bool giveOwnSettings(juce::AudioPluginInstance& instance, CheckLog& log)
+{
+    const auto& params = instance.getParameters();
+    const float values[] = {1.0f, 0.0f, 0.6f, 1.0f}; // follow on, monitor off, level 0.3, tone 2
+    for (int i = 0; i < 4 && i < params.size(); ++i)
+        params[i]->setValueNotifyingHost(values[i]);
+    render(instance);
+    ComponentState crafted = unpack(hostState(instance));
+    if (!log.expect(crafted.host != nullptr && replaceMelody(crafted, distinctMelody()),
+                    "the host's state holds the component's state blob"))
+        return false;
+    const juce::MemoryBlock craftedState = repack(crafted);
+    instance.setStateInformation(craftedState.getData(), static_cast<int>(craftedState.getSize()));
+    return true;
+}
+
+// Saves from one instance, restores into the other: both play the same. Returns what the saved
+// one plays.
+Played checkRestored(juce::AudioPluginInstance& a, juce::AudioPluginInstance& b,
+                     const juce::MemoryBlock& saved, const Played& initial, CheckLog& log)
+{
+    b.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+    const Played fromA = render(a);
+    const Played fromB = render(b);
+    log.expect(!fromA.empty(), "the restored melody plays");
+    log.expect(fromA != initial, "the saved melody is not the initial one");
+    log.expect(fromA == fromB, "the restored instance plays exactly what the saved one plays");
+    log.expect(parameterValues(a) == parameterValues(b), "the restored instance has the saved parameters");
+    log.expect(std::abs(b.getParameters()[2]->getValue() - 0.6f) < 1e-6f, "restored preview level");
+    return fromA;
+}
+
+// The saved host state with the component's state inside it changed by `damage`.
+juce::MemoryBlock withComponent(const juce::MemoryBlock& saved,
+                                const std::function<void(juce::MemoryBlock&)>& damage)
+{
+    ComponentState s = unpack(saved);
+    damage(s.component);
+    return repack(s);
+}
+
+void renameMelodyElement(juce::MemoryBlock& component, CheckLog& log)
+{
+    const char* bytes = static_cast<const char*>(component.getData());
+    const std::string tag = "<MELODY ";
+    const char* found = std::search(bytes, bytes + component.getSize(), tag.begin(), tag.end());
+    const auto at = static_cast<size_t>(found - bytes);
+    if (log.expect(at < component.getSize(), "the component state carries the melody"))
+        static_cast<char*>(component.getData())[at + 6] = 'X';
+}
+
+void randomise(juce::MemoryBlock& component)
+{
+    juce::Random random(7);
+    for (size_t i = 0; i < component.getSize(); ++i)
+        static_cast<char*>(component.getData())[i] = static_cast<char>(random.nextInt(256));
+}
+
+using NamedStates = std::vector<std::pair<juce::String, juce::MemoryBlock>>;
+
+// What a damaged project may hand the plug-in, made from a saved state; `deep` is set to the
+// deeply nested one among them.
+NamedStates damagedStates(const juce::MemoryBlock& saved, CheckLog& log, juce::MemoryBlock& deep)
+{
+    NamedStates damaged;
+    damaged.emplace_back("melody element renamed",
+                         withComponent(saved, [&log](juce::MemoryBlock& c) { renameMelodyElement(c, log); }));
+    damaged.emplace_back("component state cut in half",
+                         withComponent(saved, [](juce::MemoryBlock& c) { c.setSize(c.getSize() / 2); }));
+    damaged.emplace_back("component state of random bytes", withComponent(saved, randomise));
+    damaged.emplace_back("empty component state",
+                         withComponent(saved, [](juce::MemoryBlock& c) { c.setSize(0); }));
+    juce::MemoryBlock cut = saved;
+    cut.setSize(cut.getSize() / 3);
+    damaged.emplace_back("host state cut short", cut);
+    deep = withComponent(saved, [](juce::MemoryBlock& c) { c = deeplyNestedBlob(30000); });
+    damaged.emplace_back("a 90 KB state nested 30000 elements deep", deep);
+    return damaged;
+}
+
+// Damaged states change nothing and crash nothing: the instance keeps playing `played` with the
+// parameters `before`. Returns the deeply nested state.
+juce::MemoryBlock checkDamagedStates(juce::AudioPluginInstance& b, const juce::MemoryBlock& saved,
+                                     const Played& played, const std::vector<float>& before, CheckLog& log)
+{
+    juce::MemoryBlock deep;
+    for (const auto& [name, state] : damagedStates(saved, log, deep))
+    {
+        b.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        log.expect(render(b) == played, name + ": the instance plays as before");
+        log.expect(parameterValues(b) == before, name + ": the parameters stay");
+    }
+    return deep;
+}
+
+// The same on a host's worker thread with a small stack.
+void checkDeepStateOnSmallStack(juce::AudioPluginInstance& b, const juce::MemoryBlock& deep,
+                                const Played& played, const std::vector<float>& before, CheckLog& log)
+{
+    log.expect(onSmallStack([&] { b.setStateInformation(deep.getData(), static_cast<int>(deep.getSize())); }),
+               "a thread with a 256 KiB stack starts");
+    log.expect(render(b) == played, "deep state on a 256 KiB stack: the instance plays as before");
+    log.expect(parameterValues(b) == before, "deep state on a 256 KiB stack: the parameters stay");
+}
+} // namespace
+
 void checkState(const juce::File& bundle, CheckLog& log)
 {
     juce::String error;
@@ -209,86 +319,17 @@ void checkState(const juce::File& bundle, CheckLog& log)
     auto& a = *first.instance;
     auto& b = *fresh.instance;
     const Played initial = render(b);
-
-    // Give the first instance settings of its own: parameters through the host, a melody through
-    // a component state that carries it.
-    const auto& params = a.getParameters();
-    const float values[] = {1.0f, 0.0f, 0.6f, 1.0f}; // follow on, monitor off, level 0.3, tone 2
-    for (int i = 0; i < 4 && i < params.size(); ++i)
-        params[i]->setValueNotifyingHost(values[i]);
-    render(a);
-    ComponentState crafted = unpack(hostState(a));
-    if (!log.expect(crafted.host != nullptr && replaceMelody(crafted, distinctMelody()),
-                    "the host's state holds the component's state blob"))
+    if (!giveOwnSettings(a, log))
         return;
-    const juce::MemoryBlock craftedState = repack(crafted);
-    a.setStateInformation(craftedState.getData(), static_cast<int>(craftedState.getSize()));
 
-    // Save from the first, restore into the fresh one: both play the same.
     const juce::MemoryBlock saved = hostState(a);
-    b.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
-    const Played fromA = render(a);
-    const Played fromB = render(b);
-    log.expect(!fromA.empty(), "the restored melody plays");
-    log.expect(fromA != initial, "the saved melody is not the initial one");
-    log.expect(fromA == fromB, "the restored instance plays exactly what the saved one plays");
-    log.expect(parameterValues(a) == parameterValues(b), "the restored instance has the saved parameters");
-    log.expect(std::abs(b.getParameters()[2]->getValue() - 0.6f) < 1e-6f, "restored preview level");
-
-    // Damaged states change nothing and crash nothing.
+    const Played fromA = checkRestored(a, b, saved, initial, log);
     const auto before = parameterValues(b);
-    std::vector<std::pair<juce::String, juce::MemoryBlock>> damaged;
-    {
-        ComponentState s = unpack(saved);
-        const char* bytes = static_cast<const char*>(s.component.getData());
-        const std::string tag = "<MELODY ";
-        const char* found = std::search(bytes, bytes + s.component.getSize(), tag.begin(), tag.end());
-        const auto at = static_cast<size_t>(found - bytes);
-        if (log.expect(at < s.component.getSize(), "the component state carries the melody"))
-            static_cast<char*>(s.component.getData())[at + 6] = 'X';
-        damaged.emplace_back("melody element renamed", repack(s));
-    }
-    {
-        ComponentState s = unpack(saved);
-        s.component.setSize(s.component.getSize() / 2);
-        damaged.emplace_back("component state cut in half", repack(s));
-    }
-    {
-        ComponentState s = unpack(saved);
-        juce::Random random(7);
-        for (size_t i = 0; i < s.component.getSize(); ++i)
-            static_cast<char*>(s.component.getData())[i] = static_cast<char>(random.nextInt(256));
-        damaged.emplace_back("component state of random bytes", repack(s));
-    }
-    {
-        ComponentState s = unpack(saved);
-        s.component.setSize(0);
-        damaged.emplace_back("empty component state", repack(s));
-    }
-    {
-        juce::MemoryBlock s = saved;
-        s.setSize(s.getSize() / 3);
-        damaged.emplace_back("host state cut short", s);
-    }
-    juce::MemoryBlock deep;
-    {
-        ComponentState s = unpack(saved);
-        s.component = deeplyNestedBlob(30000);
-        deep = repack(s);
-        damaged.emplace_back("a 90 KB state nested 30000 elements deep", deep);
-    }
-    for (const auto& [name, state] : damaged)
-    {
-        b.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-        log.expect(render(b) == fromA, name + ": the instance plays as before");
-        log.expect(parameterValues(b) == before, name + ": the parameters stay");
-    }
+    const juce::MemoryBlock deep = checkDamagedStates(b, saved, fromA, before, log);
 
-    // The same on a host's worker thread with a small stack; a valid state still restores there.
-    log.expect(onSmallStack([&] { b.setStateInformation(deep.getData(), static_cast<int>(deep.getSize())); }),
-               "a thread with a 256 KiB stack starts");
-    log.expect(render(b) == fromA, "deep state on a 256 KiB stack: the instance plays as before");
-    log.expect(parameterValues(b) == before, "deep state on a 256 KiB stack: the parameters stay");
+    checkDeepStateOnSmallStack(b, deep, fromA, before, log);
+
+    // A valid state still restores on a small stack.
     auto third = loadBundle(bundle, 48000.0, 512, error);
     if (log.expect(third.instance != nullptr, "a third instance loads: " + error))
     {
