@@ -36,24 +36,9 @@ int largestDescendantArea(Display* x, Window w)
 // What the window says, read from its pixels by tesseract (empty when tesseract is missing).
 juce::String textOnScreen(Display* x, Window w, const juce::File& png)
 {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(x, w, &a))
+    const juce::Image image = velto_test::screenshot(x, w);
+    if (image.isNull())
         return {};
-    XImage* shot = XGetImage(x, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                             AllPlanes, ZPixmap);
-    if (shot == nullptr)
-        return {};
-    juce::Image image(juce::Image::RGB, a.width, a.height, false);
-    for (int py = 0; py < a.height; ++py)
-        for (int px = 0; px < a.width; ++px)
-        {
-            const auto pixel = XGetPixel(shot, px, py);
-            image.setPixelAt(px, py,
-                             juce::Colour(static_cast<juce::uint8>(pixel >> 16),
-                                          static_cast<juce::uint8>(pixel >> 8),
-                                          static_cast<juce::uint8>(pixel)));
-        }
-    XDestroyImage(shot);
     juce::FileOutputStream out(png);
     if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream(image, out))
         return {};

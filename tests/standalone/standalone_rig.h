@@ -21,6 +21,7 @@
 
 namespace standalone_test
 {
+using velto_test::screenshot;
 using velto_test::Spawned;
 
 // An X display, the tests' own unless named.
@@ -100,30 +101,6 @@ inline Window waitForWindow(::Display* x, Spawned& app, const juce::String& titl
     return 0;
 }
 
-// The window's pixels as the screen shows them.
-inline juce::Image screenshot(::Display* x, Window w)
-{
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(x, w, &a))
-        return {};
-    XImage* shot = XGetImage(x, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                             AllPlanes, ZPixmap);
-    if (shot == nullptr)
-        return {};
-    juce::Image image(juce::Image::RGB, a.width, a.height, false);
-    for (int py = 0; py < a.height; ++py)
-        for (int px = 0; px < a.width; ++px)
-        {
-            const unsigned long p = XGetPixel(shot, px, py);
-            image.setPixelAt(px, py,
-                             juce::Colour(static_cast<juce::uint8>((p & shot->red_mask) >> 16),
-                                          static_cast<juce::uint8>((p & shot->green_mask) >> 8),
-                                          static_cast<juce::uint8>(p & shot->blue_mask)));
-        }
-    XDestroyImage(shot);
-    return image;
-}
-
 inline int distinctColours(const juce::Image& image)
 {
     std::set<juce::uint32> colours;
@@ -145,6 +122,17 @@ inline void askToClose(::Display* x, Window w)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(x, w, False, NoEventMask, &event);
     XFlush(x);
+}
+
+// Every thread's stack of a process that hangs, for the failure message (empty without gdb).
+inline juce::String stacksOf(pid_t pid)
+{
+    juce::ChildProcess gdb;
+    if (!gdb.start(juce::StringArray{"gdb", "-p", juce::String(pid), "-batch", "-nx", "-ex",
+                                     "thread apply all bt 30"}))
+        return {};
+    const juce::String out = gdb.readAllProcessOutput();
+    return out.fromFirstOccurrenceOf("\nThread ", true, false);
 }
 
 using XConnection = Display;

@@ -1,8 +1,9 @@
 #pragma once
 
-// Reading what X knows of a window: its title and the process that made it.
+// Reading what X knows of a window: its title, the process that made it, its pixels.
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -59,6 +60,30 @@ inline long windowProcess(::Display* x, Window w)
     if (data != nullptr)
         XFree(data);
     return pid;
+}
+
+// The window's pixels as the screen shows them.
+inline juce::Image screenshot(::Display* x, Window w)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x, w, &a))
+        return {};
+    XImage* shot = XGetImage(x, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                             AllPlanes, ZPixmap);
+    if (shot == nullptr)
+        return {};
+    juce::Image image(juce::Image::RGB, a.width, a.height, false);
+    for (int py = 0; py < a.height; ++py)
+        for (int px = 0; px < a.width; ++px)
+        {
+            const unsigned long p = XGetPixel(shot, px, py);
+            image.setPixelAt(px, py,
+                             juce::Colour(static_cast<juce::uint8>((p & shot->red_mask) >> 16),
+                                          static_cast<juce::uint8>((p & shot->green_mask) >> 8),
+                                          static_cast<juce::uint8>(p & shot->blue_mask)));
+        }
+    XDestroyImage(shot);
+    return image;
 }
 
 } // namespace velto_test
