@@ -4,6 +4,7 @@
 #include "editor/roll_geometry.h"
 #include "editor/scaling.h"
 #include "editor/window_image_cache.h"
+#include "editor/x_event_wake.h"
 
 using velto::accent;
 using velto::bg;
@@ -11,8 +12,8 @@ using velto::ink;
 
 VeltoEditor::VeltoEditor(juce::AudioProcessor& owner, velto::EditorContext c)
     : juce::AudioProcessorEditor(owner), context(c),
-      transport(c.parameters, c.playback.status(), c.playback.requests(), c.audioDeviceOpen), compose(c.session),
-      groove(c.session), notes(c.session, selection),
+      transport(c.parameters, c.playback.status(), c.playback.requests(), c.audioDeviceOpen),
+      compose(c.session), groove(c.session), notes(c.session, selection),
       files(c.session, c.playback.status(), [this](const juce::String& t) { showNotice(t); })
 {
     setOpaque(true);
@@ -149,6 +150,7 @@ void VeltoEditor::timerCallback()
     transport.show(context.session.melody().length);
     groove.setManualTempoEnabled(!status.dawSync());
     notes.roll().setPlayPosition(status.phrasePosition());
+    velto::wakeForQueuedXEvents(getPeer());
 }
 
 void VeltoEditor::showNotice(const juce::String& text)

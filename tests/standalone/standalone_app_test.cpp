@@ -139,8 +139,10 @@ class Standalone : public ::testing::Test
         juce::Thread::sleep(1500);
         juce::Image shot = screenshot(display.x, w);
         askToClose(display.x, w);
-        EXPECT_EQ(app.wait(20000), 0) << "the application did not end after its window was closed\n"
-                                      << log.loadFileAsString();
+        const int status = app.wait(20000);
+        EXPECT_EQ(status, 0) << "the application did not end after its window was closed\n"
+                             << log.loadFileAsString()
+                             << (app.running() ? standalone_test::stacksOf(app.processId()) : "");
         return shot;
     }
 
