@@ -7,8 +7,8 @@
 // table shows medians and the median of the per-repetition ratios VELTO / null.
 // Used in-process by velto_processor_benchmark and through the VST3 wrapper by velto-vst3-host.
 
-#include "model/initial_melody.h"
 #include "model/compose.h"
+#include "model/initial_melody.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
