@@ -7,6 +7,7 @@
 #include "plugin/quit_signals.h"
 #include "plugin/standalone_keeper.h"
 #include "plugin/standalone_settings.h"
+#include "plugin/state_inputs.h"
 #include "plugin/window_on_screen.h"
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
@@ -47,7 +48,8 @@ class VeltoStandaloneApp : public juce::JUCEApplication
         mainWindow->setVisible(true);
         onScreen = std::make_unique<velto::WindowOnScreen>(*mainWindow);
         keeper = std::make_unique<velto::StandaloneStateKeeper>(
-            [this] { return currentState(); }, [this](const juce::String& state) { writeState(state); },
+            [this] { return stateMayHaveChanged(); }, [this] { return currentState(); },
+            [this](const juce::String& state) { writeState(state); },
             appProperties.getUserSettings()->getValue("filterState"));
         quitSignals = std::make_unique<velto::QuitSignals>([this] { systemRequestedQuit(); });
         liveApp = this;
@@ -86,6 +88,20 @@ class VeltoStandaloneApp : public juce::JUCEApplication
         }
     }
 
+    // Whether what the plug-in state is made of differs from when this was last asked; true
+    // while there is no processor (a reset of the state builds a new one).
+    bool stateMayHaveChanged()
+    {
+        auto* processor =
+            mainWindow != nullptr ? dynamic_cast<VeltoProcessor*>(mainWindow->getAudioProcessor()) : nullptr;
+        if (processor == nullptr)
+            return true;
+        auto now = velto::stateInputsOf(*processor);
+        const bool changed = now != lastInputs;
+        lastInputs = std::move(now);
+        return changed;
+    }
+
     // The plug-in state as the settings file holds it; empty while there is no processor.
     juce::String currentState() const
     {
@@ -117,6 +133,7 @@ class VeltoStandaloneApp : public juce::JUCEApplication
     std::unique_ptr<velto::WindowOnScreen> onScreen;
     std::unique_ptr<velto::StandaloneStateKeeper> keeper;
     std::unique_ptr<velto::QuitSignals> quitSignals;
+    velto::StateInputs lastInputs;
 };
 
 #if JUCE_LINUX || JUCE_BSD

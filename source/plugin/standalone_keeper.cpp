@@ -26,10 +26,12 @@ void SaveSchedule::written(const juce::String& state)
     lastSeen = state;
 }
 
-StandaloneStateKeeper::StandaloneStateKeeper(std::function<juce::String()> readState,
+StandaloneStateKeeper::StandaloneStateKeeper(std::function<bool()> mayHaveChanged,
+                                             std::function<juce::String()> readState,
                                              std::function<void(const juce::String&)> writeState,
                                              const juce::String& written)
-    : read(std::move(readState)), write(std::move(writeState)), schedule(written)
+    : changed(std::move(mayHaveChanged)), read(std::move(readState)), write(std::move(writeState)),
+      schedule(written)
 {
     startTimer(pollMs);
 }
@@ -41,11 +43,14 @@ StandaloneStateKeeper::~StandaloneStateKeeper()
 
 void StandaloneStateKeeper::timerCallback()
 {
-    const juce::String state = read();
-    if (!schedule.due(state, juce::Time::getMillisecondCounterHiRes()))
+    // Both are asked at every poll, so that a change is never left unread.
+    const bool mayHaveChanged = changed();
+    if (mayHaveChanged || current.isEmpty())
+        current = read();
+    if (!schedule.due(current, juce::Time::getMillisecondCounterHiRes()))
         return;
-    write(state);
-    schedule.written(state);
+    write(current);
+    schedule.written(current);
 }
 
 } // namespace velto

@@ -29,23 +29,27 @@ class SaveSchedule
 };
 
 // The poll on the message thread that keeps the settings file in step with the plug-in state,
-// through the two functions it is given: one reads the state (the base64 text the settings file
-// holds), one writes it.
+// through the functions it is given: one tells cheaply whether what the state is made of may
+// have changed since it last asked, one reads the state (the base64 text the settings file
+// holds), one writes it. The state is read only after a possible change: written out in full
+// at every poll, it would cost the idle window more than all its painting.
 class StandaloneStateKeeper : private juce::Timer
 {
   public:
     static constexpr int pollMs = 100;
 
-    StandaloneStateKeeper(std::function<juce::String()> readState,
+    StandaloneStateKeeper(std::function<bool()> mayHaveChanged, std::function<juce::String()> readState,
                           std::function<void(const juce::String&)> writeState, const juce::String& written);
     ~StandaloneStateKeeper() override;
 
   private:
     void timerCallback() override;
 
+    std::function<bool()> changed;
     std::function<juce::String()> read;
     std::function<void(const juce::String&)> write;
     SaveSchedule schedule;
+    juce::String current; // the state as last read
 };
 
 } // namespace velto
