@@ -5,7 +5,7 @@ namespace velto
 
 EditPanel::EditPanel(EditingSession& editing, StepSelection& selection)
     : SectionPanel({24, 496, 1152, 354}, "03  Edit notes"), session(editing), phraseRoll(editing, selection),
-      inspector(editing, selection)
+      details(editing, selection)
 {
     place(helpLabel, {246, 508, 714, 28});
     helpLabel.setComponentID("help");
@@ -28,14 +28,14 @@ EditPanel::EditPanel(EditingSession& editing, StepSelection& selection)
     redoButton.onClick = [this] { session.redo(); };
 
     place(phraseRoll, phraseRoll.designArea());
-    place(inspector, inspector.designArea());
+    place(details, details.designArea());
 }
 
 void EditPanel::show(const tavr::Melody& m)
 {
     undoButton.setEnabled(session.history().undoCount() > 0);
     redoButton.setEnabled(session.history().redoCount() > 0);
-    inspector.show(m);
+    details.show(m);
     phraseRoll.show();
 }
 

@@ -3,12 +3,12 @@
 #include "editor/editing_session.h"
 #include "editor/phrase_roll.h"
 #include "editor/section_panel.h"
-#include "editor/step_inspector.h"
+#include "editor/step_details.h"
 
 namespace velto
 {
 
-// "03  Edit notes": the help line, UNDO and REDO, the phrase roll and the step inspector.
+// "03  Edit notes": the help line, UNDO and REDO, the phrase roll and the step details.
 class EditPanel : public SectionPanel
 {
   public:
@@ -24,7 +24,7 @@ class EditPanel : public SectionPanel
     juce::TextButton undoButton{"UNDO"};
     juce::TextButton redoButton{"REDO"};
     PhraseRoll phraseRoll;
-    StepInspector inspector;
+    StepDetails details;
 };
 
 } // namespace velto

@@ -5,7 +5,7 @@
 namespace velto
 {
 
-// The selected step, shared by the roll, the step inspector and the arrow keys.
+// The selected step, shared by the roll, the step details and the arrow keys.
 class StepSelection
 {
   public:

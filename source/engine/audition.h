@@ -58,7 +58,7 @@ class AuditionVoices
     // Whether any voice may still sound; while none does, render writes only zeros.
     bool anyActive() const { return (activeMask[0] | activeMask[1]) != 0; }
 
-    // One voice as the plain formula describes it, for inspection.
+    // One voice as the plain formula describes it, for tests to compare.
     struct VoiceProbe
     {
         double phase;     // in cycles, 0 <= phase < 1

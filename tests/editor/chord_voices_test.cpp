@@ -183,7 +183,7 @@ TEST_F(ChordVoicesTest, MonoAcidRollIsPixelForPixelAsBeforeChordsWereDrawn)
 
 namespace
 {
-// The edit panel, which holds the roll and everything around it: the step inspector, the
+// The edit panel, which holds the roll and everything around it: the step details, the
 // note names and the bar numbers.
 const juce::Rectangle<int> editPanel{24, 496, 1152, 354};
 

@@ -1,11 +1,11 @@
-#include "editor/step_inspector.h"
+#include "editor/step_details.h"
 
 #include "editor/palette.h"
 
 namespace velto
 {
 
-StepInspector::StepInspector(EditingSession& editing, StepSelection& selected)
+StepDetails::StepDetails(EditingSession& editing, StepSelection& selected)
     : WindowPart({40, 810, 1116, 28}), session(editing), selection(selected)
 {
     place(stepLabel, {40, 810, 606, 28});
@@ -24,7 +24,7 @@ StepInspector::StepInspector(EditingSession& editing, StepSelection& selected)
     }
 }
 
-void StepInspector::show(const tavr::Melody& m)
+void StepDetails::show(const tavr::Melody& m)
 {
     const auto n = juce::dontSendNotification;
     const auto& step = m.steps[static_cast<size_t>(selection.index())];
@@ -39,7 +39,7 @@ void StepInspector::show(const tavr::Melody& m)
                       n);
 }
 
-void StepInspector::toggleStepFlag(int flag)
+void StepDetails::toggleStepFlag(int flag)
 {
     if (flag < 0 || flag > 3)
         return;

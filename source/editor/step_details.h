@@ -11,10 +11,10 @@ namespace velto
 
 // The selected step's line (number, note, phrase length) and its REST, ACCENT, SLIDE and LOCK
 // toggles, which also work on a locked step.
-class StepInspector : public WindowPart
+class StepDetails : public WindowPart
 {
   public:
-    StepInspector(EditingSession& session, StepSelection& selection);
+    StepDetails(EditingSession& session, StepSelection& selection);
 
     void show(const tavr::Melody& m);
     void toggleStepFlag(int flag);
