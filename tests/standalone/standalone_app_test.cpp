@@ -70,14 +70,7 @@ void drawNote(::Display* x, Window w, const Melody& m, int step, int degree)
     Window child;
     XTranslateCoordinates(x, w, DefaultRootWindow(x), border + juce::roundToInt(inEditor.x),
                           top + juce::roundToInt(inEditor.y), &rootX, &rootY, &child);
-    XTestFakeMotionEvent(x, -1, rootX, rootY, CurrentTime);
-    XSync(x, False);
-    juce::Thread::sleep(50);
-    XTestFakeButtonEvent(x, 1, True, CurrentTime);
-    XSync(x, False);
-    juce::Thread::sleep(50);
-    XTestFakeButtonEvent(x, 1, False, CurrentTime);
-    XSync(x, False);
+    standalone_test::clickAt(x, rootX, rootY);
 }
 
 // The window's raw pixels, for telling whether it has been painted anew.

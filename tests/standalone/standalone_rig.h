@@ -11,6 +11,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include "support/x_windows.h" // after the test framework, like Xlib itself
 
@@ -122,6 +123,20 @@ inline void askToClose(::Display* x, Window w)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(x, w, False, NoEventMask, &event);
     XFlush(x);
+}
+
+// A left click at a point of the screen, as the pointer makes it, with time for the application
+// to take each step in.
+inline void clickAt(::Display* x, int rootX, int rootY, int settleMs = 50)
+{
+    XTestFakeMotionEvent(x, -1, rootX, rootY, CurrentTime);
+    XSync(x, False);
+    juce::Thread::sleep(settleMs);
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XSync(x, False);
+    juce::Thread::sleep(50);
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+    XSync(x, False);
 }
 
 // Every thread's stack of a process that hangs, for the failure message (empty without gdb).

@@ -128,14 +128,7 @@ class StandaloneOnItsOwnScreen : public ::testing::Test
 
     void click(juce::Point<int> at)
     {
-        XTestFakeMotionEvent(x, -1, at.x, at.y, CurrentTime);
-        XSync(x, False);
-        juce::Thread::sleep(100);
-        XTestFakeButtonEvent(x, 1, True, CurrentTime);
-        XSync(x, False);
-        juce::Thread::sleep(50);
-        XTestFakeButtonEvent(x, 1, False, CurrentTime);
-        XSync(x, False);
+        clickAt(x, at.x, at.y, 100);
         juce::Thread::sleep(300);
     }
 
