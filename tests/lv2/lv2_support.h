@@ -207,6 +207,10 @@ inline std::string jackServerName(const std::string& base)
 // other tests keeps running.
 inline std::unique_ptr<Spawned> startJackServer(const std::string& server, const juce::File& log)
 {
+    // One server comes up at a time on this machine: two that start at once on a fresh machine
+    // both set up JACK's shared registry, and their clients then fail to open.
+    juce::InterProcessLock starting("velto-jack-server-start");
+    const juce::InterProcessLock::ScopedLockType oneAtATime(starting);
     auto jack =
         std::make_unique<Spawned>(std::vector<std::string>{"jackd", "--no-realtime", "-t", "20000", "-n",
                                                            server, "-d", "dummy", "-r", "48000", "-p", "256"},

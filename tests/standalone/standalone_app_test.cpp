@@ -76,16 +76,10 @@ void drawNote(::Display* x, Window w, const Melody& m, int step, int degree)
 // The window's raw pixels, for telling whether it has been painted anew.
 std::vector<char> pixels(::Display* x, Window w)
 {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(x, w, &a))
-        return {};
-    XImage* shot = XGetImage(x, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                             AllPlanes, ZPixmap);
+    const auto shot = velto_test::grab(x, w);
     if (shot == nullptr)
         return {};
-    std::vector<char> out(shot->data, shot->data + shot->bytes_per_line * shot->height);
-    XDestroyImage(shot);
-    return out;
+    return {shot->data, shot->data + shot->bytes_per_line * shot->height};
 }
 
 class Standalone : public ::testing::Test

@@ -9,6 +9,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <memory>
+
 namespace velto_test
 {
 
@@ -62,27 +64,33 @@ inline long windowProcess(::Display* x, Window w)
     return pid;
 }
 
+// The window's pixels as X holds them, or null.
+inline std::unique_ptr<XImage, int (*)(XImage*)> grab(::Display* x, Window w)
+{
+    XWindowAttributes a;
+    XImage* shot = XGetWindowAttributes(x, w, &a)
+                       ? XGetImage(x, w, 0, 0, static_cast<unsigned>(a.width),
+                                   static_cast<unsigned>(a.height), AllPlanes, ZPixmap)
+                       : nullptr;
+    return {shot, [](XImage* i) { return XDestroyImage(i); }};
+}
+
 // The window's pixels as the screen shows them.
 inline juce::Image screenshot(::Display* x, Window w)
 {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(x, w, &a))
-        return {};
-    XImage* shot = XGetImage(x, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                             AllPlanes, ZPixmap);
+    const auto shot = grab(x, w);
     if (shot == nullptr)
         return {};
-    juce::Image image(juce::Image::RGB, a.width, a.height, false);
-    for (int py = 0; py < a.height; ++py)
-        for (int px = 0; px < a.width; ++px)
+    juce::Image image(juce::Image::RGB, shot->width, shot->height, false);
+    for (int py = 0; py < shot->height; ++py)
+        for (int px = 0; px < shot->width; ++px)
         {
-            const unsigned long p = XGetPixel(shot, px, py);
+            const unsigned long p = XGetPixel(shot.get(), px, py);
             image.setPixelAt(px, py,
                              juce::Colour(static_cast<juce::uint8>((p & shot->red_mask) >> 16),
                                           static_cast<juce::uint8>((p & shot->green_mask) >> 8),
                                           static_cast<juce::uint8>(p & shot->blue_mask)));
         }
-    XDestroyImage(shot);
     return image;
 }
 
