@@ -24,6 +24,9 @@ struct EditorContext
     // poll. Only the standalone application sets it: a host always runs its plug-ins, so none
     // means there is.
     std::function<bool()> audioDeviceOpen = {};
+    // Why the last host state handed to the instrument could not be read, once; empty when none
+    // was refused since. Asked on the message thread at every poll.
+    std::function<juce::String()> refusedStateNotice = {};
 };
 
 } // namespace velto

@@ -1,8 +1,10 @@
 #include "io/plugin_state.h"
 
 #include "io/xml_text.h"
+#include "model/host_parameters.h"
 #include "model/melody_tree.h"
 
+#include <array>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +18,7 @@ namespace
 const juce::Identifier stateType{"VELTO"};
 const juce::Identifier paramType{"PARAM"};
 const juce::Identifier melodyType{"MELODY"};
+const juce::Identifier versionId{"version"};
 const juce::Identifier widthId{"editorWidth"};
 const juce::Identifier heightId{"editorHeight"};
 const juce::Identifier idId{"id"};
@@ -72,7 +75,7 @@ std::unique_ptr<juce::XmlElement> unpackXml(const void* data, int sizeInBytes)
     const auto text = packedText(data, sizeInBytes);
     return text.has_value() ? parseXmlText(*text, maxStateDepth) : nullptr;
 }
-bool readParameterValue(const juce::ValueTree& child, const StateParameter& parameter)
+bool readParameterValue(const juce::ValueTree& child, const HostParameterInfo& parameter)
 {
     if (!child.hasType(paramType) || child.getNumProperties() != 2 || child.getNumChildren() != 0)
         return false;
@@ -82,9 +85,43 @@ bool readParameterValue(const juce::ValueTree& child, const StateParameter& para
     double value = 0.0;
     if (!parseNumber(text, value) || !std::isfinite(value))
         return false;
-    if (value < parameter.start || value > parameter.end)
+    if (value < parameter.low || value > parameter.high)
         return false;
-    return !parameter.wholeNumbers || std::floor(value) == value;
+    return !parameter.wholeNumbers() || std::floor(value) == value;
+}
+
+// Every host parameter exactly once, each in range.
+bool readParameters(const juce::ValueTree& tree)
+{
+    for (const auto& parameter : hostParameterTable)
+    {
+        bool found = false;
+        for (const juce::ValueTree& child : tree)
+        {
+            if (child[idId].toString() != parameter.id)
+                continue;
+            if (found || !readParameterValue(child, parameter))
+                return false;
+            found = true;
+        }
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+// The format's history, one step per version after the first: steps[n - 1] turns a state of
+// version n into one of version n + 1.
+constexpr std::array<UpgradeStep, stateFormat - 1> stateUpgrades{};
+
+// A state without a version is of version 1; a version must be written as a plain integer.
+int versionOf(const juce::ValueTree& tree)
+{
+    if (!tree.hasProperty(versionId))
+        return 1;
+    const juce::String text = tree[versionId].toString();
+    const int version = text.getIntValue();
+    return juce::String(version) == text ? version : 0;
 }
 } // namespace
 
@@ -92,6 +129,7 @@ juce::ValueTree stateTree(const juce::ValueTree& parameterState, int editorWidth
                           const Melody& melody)
 {
     juce::ValueTree state = parameterState.createCopy();
+    state.setProperty(versionId, stateFormat, nullptr);
     state.setProperty(widthId, editorWidth, nullptr);
     state.setProperty(heightId, editorHeight, nullptr);
     state.appendChild(melodyTree(melody), nullptr);
@@ -115,47 +153,42 @@ void packState(const juce::ValueTree& state, juce::MemoryBlock& destination)
         header[4 + i] = static_cast<uint8_t>(length >> (8 * i));
 }
 
-bool readState(const void* data, int sizeInBytes, const StateParameters& parameters, RestoredState& out)
+ReadResult readState(const void* data, int sizeInBytes, RestoredState& out)
 {
     if (data == nullptr || sizeInBytes < 1 || sizeInBytes > maxStateBytes)
-        return false;
+        return ReadResult::damaged();
     const std::unique_ptr<juce::XmlElement> xml = unpackXml(data, sizeInBytes);
     if (xml == nullptr)
-        return false;
-    const juce::ValueTree tree = juce::ValueTree::fromXml(*xml);
-    if (!tree.hasType(stateType) || tree.getNumChildren() != 5)
-        return false;
+        return ReadResult::damaged();
+    juce::ValueTree tree = juce::ValueTree::fromXml(*xml);
+    if (!tree.hasType(stateType))
+        return ReadResult::damaged();
+    const ReadResult upgraded = upgradeToNewest(
+        tree, versionOf(tree), {stateUpgrades.data(), static_cast<int>(stateUpgrades.size())});
+    if (!upgraded)
+        return upgraded;
+    if (tree.getNumChildren() != hostParameterCount + 1)
+        return ReadResult::damaged();
 
     RestoredState scratch;
-    if (!readMelody(tree.getChildWithName(melodyType), scratch.melody))
-        return false;
+    const ReadResult melody = readMelody(tree.getChildWithName(melodyType), scratch.melody);
+    if (!melody)
+        return melody;
 
     const bool hasWidth = tree.hasProperty(widthId);
     if (hasWidth != tree.hasProperty(heightId))
-        return false;
+        return ReadResult::damaged();
     if (hasWidth && (!readSize(tree, widthId, minEditorWidth, maxEditorWidth, scratch.editorWidth) ||
                      !readSize(tree, heightId, minEditorHeight, maxEditorHeight, scratch.editorHeight)))
-        return false;
-
-    for (const StateParameter& parameter : parameters)
-    {
-        bool found = false;
-        for (const juce::ValueTree& child : tree)
-        {
-            if (child[idId].toString() != parameter.id)
-                continue;
-            if (found || !readParameterValue(child, parameter))
-                return false;
-            found = true;
-        }
-        if (!found)
-            return false;
-    }
+        return ReadResult::damaged();
+    if (!readParameters(tree))
+        return ReadResult::damaged();
 
     scratch.parameters = tree.createCopy();
     scratch.parameters.removeChild(scratch.parameters.getChildWithName(melodyType), nullptr);
+    scratch.parameters.setProperty(versionId, stateFormat, nullptr);
     out = scratch;
-    return true;
+    return ReadResult::read();
 }
 
 } // namespace tavr

@@ -4,6 +4,7 @@
 #include "editor/window_size.h"
 #include "engine/playback_engine.h"
 #include "model/melody.h"
+#include "plugin/refused_state.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -59,6 +60,7 @@ class VeltoProcessor : public juce::AudioProcessor
     velto::PlaybackEngine playback;
     velto::EditingSession editing;
     velto::WindowSize window;
+    velto::RefusedState refused;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VeltoProcessor)
 };

@@ -116,10 +116,8 @@ TEST(DeepNesting, StateAndPhraseAreRefusedOnASmallStackAndChangeNothing)
     ASSERT_TRUE(velto_test::onSmallStack(
         [&]
         {
-            const auto read = [](const juce::MemoryBlock& blob, tavr::RestoredState& out) {
-                return tavr::readState(blob.getData(), static_cast<int>(blob.getSize()),
-                                       state_cases::parameters, out);
-            };
+            const auto read = [](const juce::MemoryBlock& blob, tavr::RestoredState& out)
+            { return tavr::readState(blob.getData(), static_cast<int>(blob.getSize()), out); };
             tavr::RestoredState untouched;
             untouched.editorWidth = 777;
             tavr::Melody melody;

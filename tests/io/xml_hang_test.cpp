@@ -49,12 +49,6 @@ TEST(XmlParserHang, PhraseFileWithAProcessingInstructionInsideIsRefused)
 
 TEST(XmlParserHang, StateBlobWithAProcessingInstructionInsideIsRefused)
 {
-    const tavr::StateParameters parameters{{
-        {"follow", 0.0, 1.0, true},
-        {"monitor", 0.0, 1.0, true},
-        {"level", 0.0, 0.5, false},
-        {"tone", 0.0, 2.0, true},
-    }};
     for (const char* text : hangingTexts)
     {
         juce::MemoryBlock blob;
@@ -66,7 +60,7 @@ TEST(XmlParserHang, StateBlobWithAProcessingInstructionInsideIsRefused)
         out.flush();
         tavr::RestoredState restored;
         restored.editorWidth = 7;
-        EXPECT_FALSE(tavr::readState(blob.getData(), static_cast<int>(blob.getSize()), parameters, restored));
+        EXPECT_FALSE(tavr::readState(blob.getData(), static_cast<int>(blob.getSize()), restored));
         EXPECT_EQ(restored.editorWidth, 7);
     }
 }
