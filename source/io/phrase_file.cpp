@@ -1,7 +1,7 @@
 #include "io/phrase_file.h"
 
 #include "io/safe_write.h"
-#include "io/xml_text.h"
+#include "io/xml_reader.h"
 #include "model/melody_tree.h"
 
 namespace tavr
@@ -33,15 +33,11 @@ ReadResult loadPhraseFile(const juce::File& file, Melody& melody)
     in.readIntoMemoryBlock(bytes, maxPhraseFileBytes + 1);
     if (static_cast<juce::int64>(bytes.getSize()) > maxPhraseFileBytes)
         return ReadResult::damaged();
-    if (!isWellFormedUtf8(bytes.getData(), bytes.getSize()))
-        return ReadResult::damaged();
-    const std::unique_ptr<juce::XmlElement> xml =
-        parseXmlText(juce::String::createStringFromData(bytes.getData(), static_cast<int>(bytes.getSize())),
-                     maxPhraseDepth);
-    if (xml == nullptr)
+    const juce::ValueTree tree = readXmlTree(bytes.getData(), bytes.getSize(), maxPhraseDepth);
+    if (!tree.isValid())
         return ReadResult::damaged();
     Melody scratch;
-    const ReadResult read = readMelody(juce::ValueTree::fromXml(*xml), scratch);
+    const ReadResult read = readMelody(tree, scratch);
     if (read)
         melody = scratch;
     return read;

@@ -1,6 +1,6 @@
 #include "io/plugin_state.h"
 
-#include "io/xml_text.h"
+#include "io/xml_reader.h"
 #include "model/host_parameters.h"
 #include "model/melody_tree.h"
 
@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
-#include <optional>
 
 namespace tavr
 {
@@ -54,27 +53,18 @@ bool parseNumber(const juce::String& text, double& out)
 // text's length in bytes (both 32-bit little-endian), the XML text on one line and a zero.
 constexpr uint32_t packedXmlMagic = 0x21324356;
 
-// The packed XML text, or nothing when the blob holds none.
-std::optional<juce::String> packedText(const void* data, int sizeInBytes)
+// The packed XML text read into a tree; an invalid tree when the blob holds none that reads.
+juce::ValueTree unpackTree(const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt(data) != packedXmlMagic)
-        return std::nullopt;
+        return {};
     const auto length = static_cast<int>(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4)));
     if (length <= 0)
-        return std::nullopt;
-    const char* const text = static_cast<const char*>(data) + 8;
+        return {};
     const int textBytes = juce::jmin(sizeInBytes - 8, length);
-    // Judged before the parser sees it: the framework's strings trust their bytes.
-    if (!isWellFormedUtf8(text, static_cast<size_t>(textBytes)))
-        return juce::String();
-    return juce::String::fromUTF8(text, textBytes);
+    return readXmlTree(static_cast<const char*>(data) + 8, static_cast<size_t>(textBytes), maxStateDepth);
 }
 
-std::unique_ptr<juce::XmlElement> unpackXml(const void* data, int sizeInBytes)
-{
-    const auto text = packedText(data, sizeInBytes);
-    return text.has_value() ? parseXmlText(*text, maxStateDepth) : nullptr;
-}
 bool readParameterValue(const juce::ValueTree& child, const HostParameterInfo& parameter)
 {
     if (!child.hasType(paramType) || child.getNumProperties() != 2 || child.getNumChildren() != 0)
@@ -157,10 +147,7 @@ ReadResult readState(const void* data, int sizeInBytes, RestoredState& out)
 {
     if (data == nullptr || sizeInBytes < 1 || sizeInBytes > maxStateBytes)
         return ReadResult::damaged();
-    const std::unique_ptr<juce::XmlElement> xml = unpackXml(data, sizeInBytes);
-    if (xml == nullptr)
-        return ReadResult::damaged();
-    juce::ValueTree tree = juce::ValueTree::fromXml(*xml);
+    juce::ValueTree tree = unpackTree(data, sizeInBytes);
     if (!tree.hasType(stateType))
         return ReadResult::damaged();
     const ReadResult upgraded = upgradeToNewest(
