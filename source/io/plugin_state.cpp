@@ -100,9 +100,18 @@ bool readParameters(const juce::ValueTree& tree)
     return true;
 }
 
+// Version 2 added the host parameter "transpose": a state from before plays untransposed.
+void addTranspose(juce::ValueTree& state)
+{
+    juce::ValueTree param(paramType);
+    param.setProperty(idId, info(HostParameter::transpose).id, nullptr);
+    param.setProperty(valueId, info(HostParameter::transpose).defaultValue, nullptr);
+    state.addChild(param, state.indexOf(state.getChildWithName(melodyType)), nullptr);
+}
+
 // The format's history, one step per version after the first: steps[n - 1] turns a state of
 // version n into one of version n + 1.
-constexpr std::array<UpgradeStep, stateFormat - 1> stateUpgrades{};
+constexpr std::array<UpgradeStep, stateFormat - 1> stateUpgrades{addTranspose};
 
 // A state without a version is of version 1; a version must be written as a plain integer.
 int versionOf(const juce::ValueTree& tree)

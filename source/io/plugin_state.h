@@ -27,7 +27,7 @@ constexpr int maxStateDepth = 3;
 
 // The format version the state tree is written in; every earlier one is read through its
 // upgrade steps (plugin_state.cpp). A state without a version is of version 1.
-constexpr int stateFormat = 1;
+constexpr int stateFormat = 2;
 
 // What a blob holds once every check has passed; nothing of it is applied yet.
 struct RestoredState

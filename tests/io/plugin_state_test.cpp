@@ -62,8 +62,8 @@ TEST(StateBlob, LayoutIsMagicLengthSingleLineXmlAndZero)
     const auto xml = juce::parseXML(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getTagName(), "VELTO");
-    ASSERT_EQ(xml->getNumChildElements(), 5);
-    for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(xml->getNumChildElements(), 6);
+    for (int i = 0; i < 5; ++i)
     {
         const auto* param = xml->getChildElement(i);
         EXPECT_EQ(param->getTagName(), "PARAM");
@@ -71,8 +71,8 @@ TEST(StateBlob, LayoutIsMagicLengthSingleLineXmlAndZero)
         EXPECT_TRUE(param->hasAttribute("id"));
         EXPECT_TRUE(param->hasAttribute("value"));
     }
-    EXPECT_EQ(xml->getChildElement(4)->getTagName(), "MELODY");
-    EXPECT_EQ(xml->getChildElement(4)->getNumChildElements(), 64);
+    EXPECT_EQ(xml->getChildElement(5)->getTagName(), "MELODY");
+    EXPECT_EQ(xml->getChildElement(5)->getNumChildElements(), 64);
 }
 
 TEST(StateBlob, PackingReplacesTheBlocksContent)
@@ -92,7 +92,7 @@ TEST(StateBlob, RoundTripReproducesEverything)
     EXPECT_EQ(out.editorWidth, 1000);
     EXPECT_EQ(out.editorHeight, 800);
     EXPECT_EQ(out.parameters.getType().toString(), "VELTO");
-    EXPECT_EQ(out.parameters.getNumChildren(), 4);
+    EXPECT_EQ(out.parameters.getNumChildren(), 5);
     EXPECT_FALSE(out.parameters.getChildWithName("MELODY").isValid());
     EXPECT_EQ(static_cast<float>(state_cases::paramChild(out.parameters, "level")["value"]), 0.18f);
     EXPECT_EQ(static_cast<int>(state_cases::paramChild(out.parameters, "tone")["value"]), 1);

@@ -143,7 +143,7 @@ TEST_F(Lv2Host, TheHostLearnsEveryParametersValueAlsoAfterARestore)
         return values;
     };
     const std::map<std::string, double> defaults{
-        {"follow", 1.0}, {"monitor", 1.0}, {"level", 0.18}, {"tone", 0.0}};
+        {"follow", 1.0}, {"monitor", 1.0}, {"level", 0.18}, {"tone", 0.0}, {"transpose", 0.0}};
     const RigRun fresh = runRig({"--blocks", "2", "--ask-values", "1"});
     ASSERT_EQ(fresh.outcome.status, 0) << fresh.outcome.output;
     const auto first = valuesOf(fresh);
@@ -157,7 +157,7 @@ TEST_F(Lv2Host, TheHostLearnsEveryParametersValueAlsoAfterARestore)
     {
         VeltoProcessor p;
         const std::map<std::string, float> plain{
-            {"follow", 0.0f}, {"monitor", 1.0f}, {"level", 0.3f}, {"tone", 2.0f}};
+            {"follow", 0.0f}, {"monitor", 1.0f}, {"level", 0.3f}, {"tone", 2.0f}, {"transpose", 1.0f}};
         for (const auto& [id, value] : plain)
         {
             auto* param = p.parameterState().getParameter(id);
@@ -173,6 +173,7 @@ TEST_F(Lv2Host, TheHostLearnsEveryParametersValueAlsoAfterARestore)
     EXPECT_NEAR(after.at("follow"), 0.0, 1e-6);
     EXPECT_NEAR(after.at("level"), 0.3, 1e-6);
     EXPECT_NEAR(after.at("tone"), 2.0, 1e-6);
+    EXPECT_NEAR(after.at("transpose"), 1.0, 1e-6);
 
     // The tone's choices are listed in the parameter's own units, as its range and default are.
     const juce::String dsp = bundle.getChildFile("dsp.ttl").loadFileAsString();
