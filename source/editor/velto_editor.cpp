@@ -54,7 +54,8 @@ VeltoEditor::VeltoEditor(juce::AudioProcessor& owner, velto::EditorContext c)
     context.session.addListener(this);
 
     ready = true;
-    setSize(context.windowSize.width(), context.windowSize.height());
+    const auto stored = context.windowSize.size();
+    setSize(stored.width, stored.height);
     resized();
     fitScreen(true);
     showMelody();

@@ -5,7 +5,8 @@
 
 void VeltoProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    tavr::packState(tavr::stateTree(state.copyState(), window.width(), window.height(), melody()), destData);
+    const auto size = window.size();
+    tavr::packState(tavr::stateTree(state.copyState(), size.width, size.height, melody()), destData);
 }
 
 void VeltoProcessor::setStateInformation(const void* data, int sizeInBytes)

@@ -25,8 +25,8 @@ struct StateInputs
 
 inline StateInputs stateInputsOf(const VeltoProcessor& processor)
 {
-    StateInputs inputs{
-        processor.melody(), {}, processor.windowSize().width(), processor.windowSize().height()};
+    const auto size = processor.windowSize().size();
+    StateInputs inputs{processor.melody(), {}, size.width, size.height};
     for (const auto* parameter : processor.getParameters())
         inputs.parameters.push_back(parameter->getValue());
     return inputs;

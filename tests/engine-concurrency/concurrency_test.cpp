@@ -162,8 +162,11 @@ TEST(Concurrency, HostSavesAndRestoresStateWhileAudioRunsAndTheEditorWorks)
                 p.getStateInformation(blob);
                 p.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
                 const auto seen = p.melody();
-                const int width = p.windowSize().width();
-                if ((seen != a && seen != b) || (width != 800 && width != 1600 && width != 1080))
+                const auto size = p.windowSize().size();
+                const bool sizeOfOneStore = (size.width == 800 && size.height == 700) ||
+                                            (size.width == 1600 && size.height == 1400) ||
+                                            (size.width == 1080 && size.height == 936);
+                if ((seen != a && seen != b) || !sizeOfOneStore)
                     wrong.fetch_add(1);
             }
         });
