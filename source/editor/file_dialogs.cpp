@@ -46,7 +46,7 @@ void FileDialogs::chosen(tavr::FileAction action, const juce::File& result)
         ok = tavr::savePhraseFile(session.melody(), tavr::phraseFileFor(result));
         break;
     case tavr::FileAction::saveMidi:
-        ok = tavr::saveMidiAs(session.melody(), status.bpm(), result);
+        ok = tavr::saveMidiAs(session.melody(), status.tempoInUse(session.melody().tempo), result);
         break;
     }
     notice(ok ? tavr::fileSucceededNotice : tavr::fileFailedNotice);
@@ -55,7 +55,7 @@ void FileDialogs::chosen(tavr::FileAction action, const juce::File& result)
 void FileDialogs::dragOut(VeltoDragButton& source)
 {
     const juce::String text =
-        tavr::dragOutMidi(session.melody(), status.bpm(),
+        tavr::dragOutMidi(session.melody(), status.tempoInUse(session.melody().tempo),
                           [&source](const juce::File& file)
                           {
                               return juce::DragAndDropContainer::performExternalDragDropOfFiles(

@@ -88,7 +88,7 @@ void TransportBar::paint(juce::Graphics& g)
     text(g, "VOLUME", captionColour, 12.0f, {972, 124, 180, 16}, left);
 }
 
-void TransportBar::show(int phraseLength)
+void TransportBar::show(const tavr::Melody& melody)
 {
     // Without a device no block runs, so what playback last published is stale.
     const bool device = deviceOpen();
@@ -102,9 +102,9 @@ void TransportBar::show(int phraseLength)
     statusLabel.setText(headline, juce::dontSendNotification);
 
     if (clock() > noticeUntil)
-        noticeLabel.setText(juce::String(status.bpm(), 1) + " BPM  /  " +
+        noticeLabel.setText(juce::String(status.tempoInUse(melody.tempo), 1) + " BPM  /  " +
                                 (dawSync ? "DAW tempo" : "Internal tempo") + "  /  " +
-                                juce::String(phraseLength / 16) + " bars",
+                                juce::String(melody.length / 16) + " bars",
                             juce::dontSendNotification);
 }
 

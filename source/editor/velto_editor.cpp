@@ -147,7 +147,7 @@ void VeltoEditor::timerCallback()
 {
     context.session.refresh();
     const auto& status = context.playback.status();
-    transport.show(context.session.melody().length);
+    transport.show(context.session.melody());
     groove.setManualTempoEnabled(!status.dawSync());
     notes.roll().setPlayPosition(status.phrasePosition());
     velto::wakeForQueuedXEvents(getPeer());

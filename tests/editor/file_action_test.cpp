@@ -172,6 +172,28 @@ TEST_F(FileActions, SaveMidiForcesMidAndWritesTheTempoInUse)
     EXPECT_EQ(notice(), failed);
 }
 
+// Regression: with no audio device no block runs, so playback's published tempo stayed at
+// 145 and SAVE MIDI and the tempo line ignored MANUAL TEMPO.
+TEST_F(FileActions, WithNoAudioDeviceSaveMidiAndTheTempoLineFollowManualTempo)
+{
+    deviceOpen = false;
+    openStandalone();
+    for (const int tempo : {138, 40, 240})
+    {
+        SCOPED_TRACE(tempo);
+        control<juce::Slider>("tempo").setValue(tempo, juce::sendNotificationSync);
+        ASSERT_EQ(working().tempo, tempo);
+        ASSERT_EQ(status().bpm(), 145.0); // what playback would have published
+        editor->timerCallback();
+        EXPECT_EQ(notice(), juce::String(tempo) + ".0 BPM  /  Internal tempo  /  2 bars");
+        file("take.mid").deleteFile();
+        chosen(FileAction::saveMidi, file("take.mid"));
+        EXPECT_EQ(notice(), succeeded);
+        EXPECT_EQ(midiTempo(file("take.mid")), tempo);
+        now += 5001.0;
+    }
+}
+
 TEST_F(FileActions, CancelShowsNothingAndChangesNothing)
 {
     editOnce();
