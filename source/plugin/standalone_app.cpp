@@ -14,6 +14,8 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <iostream>
+
 #if JucePlugin_Build_Standalone
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
@@ -32,7 +34,16 @@ void watchXConnection();
 class VeltoStandaloneApp : public juce::JUCEApplication
 {
   public:
-    VeltoStandaloneApp() { appProperties.setStorageParameters(velto::standaloneSettingsOptions()); }
+    VeltoStandaloneApp()
+    {
+        const auto options = velto::standaloneSettingsOptions();
+        const juce::File file = options.getDefaultFile();
+        if (!velto::setAsideUnsafeSettings(file))
+            std::cerr << "Tavrin VELTO: " << file.getFullPathName()
+                      << " could not be read safely; it is kept as " << file.getFileName()
+                      << ".refused and the application starts afresh." << std::endl;
+        appProperties.setStorageParameters(options);
+    }
 
     const juce::String getApplicationName() override { return juce::CharPointer_UTF8(JucePlugin_Name); }
     const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
