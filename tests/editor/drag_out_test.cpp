@@ -6,6 +6,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -16,7 +17,7 @@ namespace
 juce::Array<juce::File> dragFiles()
 {
     return juce::File::getSpecialLocation(juce::File::tempDirectory)
-        .findChildFiles(juce::File::findFiles, false, "Tavrin VELTO - *.mid");
+        .findChildFiles(juce::File::findFiles, false, "VELTO *.mid");
 }
 
 class DragOut : public editor_test::EditorTest
@@ -127,6 +128,27 @@ TEST_F(DragOut, FileCarriesTheWorkingPhraseAtTheTempoInUse)
     EXPECT_DOUBLE_EQ(track->getEventPointer(0)->message.getTempoSecondsPerQuarterNote(), 0.25);
     EXPECT_EQ(working(), test_melodies::rich()); // nothing changes in the window
     EXPECT_EQ(processor.melody(), test_melodies::rich());
+}
+
+// Regression: with no audio device the drag-out wrote the tempo playback last published (its
+// 145 at start) instead of MANUAL TEMPO.
+TEST_F(DragOut, WithNoAudioDeviceTheFileCarriesManualTempo)
+{
+    deviceOpen = false;
+    openStandalone();
+    control<juce::Slider>("tempo").setValue(138, juce::sendNotificationSync);
+    ASSERT_EQ(working().tempo, 138);
+    ASSERT_EQ(status().bpm(), 145.0);
+    editor->fileBar().files().dragOut(dragButton());
+    const auto files = newFiles();
+    ASSERT_EQ(files.size(), 1);
+    juce::FileInputStream in(files[0]);
+    juce::MidiFile midi;
+    ASSERT_TRUE(midi.readFrom(in));
+    ASSERT_NE(midi.getTrack(0), nullptr);
+    const auto& tempoEvent = midi.getTrack(0)->getEventPointer(0)->message;
+    ASSERT_TRUE(tempoEvent.isTempoMetaEvent());
+    EXPECT_EQ(std::lround(60.0 / tempoEvent.getTempoSecondsPerQuarterNote()), 138);
 }
 
 // The window drags out the session's melody, which never holds an invalid phrase: a locked
