@@ -9,9 +9,9 @@
 namespace velto
 {
 
-// Below the roll: the seed, the four transforms, and "04  Save & export" with the file
-// commands and DRAG MIDI.
-class FileBar : public WindowPart
+// Below the roll, in the panel "04  Save & export": the seed and the four transforms, then the
+// file commands and DRAG MIDI.
+class FileBar : public SectionPanel
 {
   public:
     FileBar(EditingSession& session, const PlaybackStatus& status,

@@ -115,6 +115,7 @@ PhraseRoll::PhraseRoll(EditingSession& editing, StepSelection& selected)
       selection(selected)
 {
     setInterceptsMouseClicks(true, false);
+    setTooltip(legend);
 }
 
 void PhraseRoll::paint(juce::Graphics& g)
@@ -222,6 +223,9 @@ void PhraseRoll::edit(const juce::MouseEvent& e, bool press)
                 else
                     drawNote(next, step, p.y);
             });
+        // Only Alt reaches a locked step: every other click says why nothing happened.
+        if (locked && !mods.isAltDown())
+            session.notice(EditingSession::lockedStepNotice);
     }
     else if (!locked && !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown() &&
              !mods.isRightButtonDown())

@@ -79,7 +79,7 @@ void VeltoEditor::paint(juce::Graphics& g)
     g.addTransform(transform);
     // The panels' faces are opaque: under them the background would only be painted over.
     for (const velto::SectionPanel* panel :
-         std::initializer_list<const velto::SectionPanel*>{&transport, &compose, &groove, &notes})
+         std::initializer_list<const velto::SectionPanel*>{&transport, &compose, &groove, &notes, &files})
         for (const auto& face : panel->opaqueFace())
             g.excludeClipRegion(face);
     g.fillAll(bg);
@@ -213,7 +213,7 @@ bool VeltoEditor::editSelectedPitch(int direction)
     const auto index = static_cast<size_t>(selection.index());
     if (context.session.melody().steps[index].locked)
     {
-        showNotice("This note is locked. Disable LOCK to edit its pitch.");
+        showNotice(velto::EditingSession::lockedStepNotice);
         return false;
     }
     return context.session.apply(
