@@ -6,11 +6,22 @@
 namespace velto
 {
 
-FileBar::FileBar(EditingSession& editing, const PlaybackStatus& status,
+FileBar::FileBar(EditingSession& editing, const PlaybackStatus& status, FileMemory& memory,
                  std::function<void(const juce::String&)> showNotice)
     : SectionPanel({24, 858, 1152, 132}, "04  Save & export"), session(editing),
-      dialogs(editing, status, std::move(showNotice))
+      // Every file command ends with a notice; the open file's name may have changed with it.
+      dialogs(editing, status, memory,
+              [this, showNotice = std::move(showNotice)](const juce::String& text)
+              {
+                  showNotice(text);
+                  show(session.melody());
+              })
 {
+    place(phraseFileLabel, {250, 868, 370, 26});
+    phraseFileLabel.setComponentID("phraseFile");
+    phraseFileLabel.setColour(juce::Label::textColourId, infoColour);
+    phraseFileLabel.setFont(juce::Font(13.0f, juce::Font::plain));
+
     place(seedCaption, {40, 900, 52, 30});
     styleCaption(seedCaption, "SEED");
     seedCaption.setComponentID("seedCaption");
@@ -84,6 +95,11 @@ void FileBar::paint(juce::Graphics& g)
 void FileBar::show(const tavr::Melody& m)
 {
     seedEditor.setText(juce::String(m.seed), false);
+    const juce::File open = dialogs.openPhraseFile();
+    phraseFileLabel.setText(open == juce::File()
+                                ? juce::String()
+                                : open.getFileName() + (dialogs.editedSinceOpened() ? " (edited)" : ""),
+                            juce::dontSendNotification);
 }
 
 void FileBar::transform(tavr::Transform t)

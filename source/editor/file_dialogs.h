@@ -13,12 +13,22 @@
 namespace velto
 {
 
+// What the file commands remember for as long as the instrument lives, in memory only (not in
+// the host project): the folder of the last file chosen, and the phrase file last opened or
+// saved with the melody it then held.
+struct FileMemory
+{
+    juce::File folder;
+    juce::File phrase;
+    tavr::Melody phraseMelody;
+};
+
 // SAVE MIDI, SAVE PHRASE, OPEN PHRASE and DRAG MIDI: the dialogs, what their results do, and
 // the notices that report them. One dialog at a time: a new command replaces the open one.
 class FileDialogs
 {
   public:
-    FileDialogs(EditingSession& session, const PlaybackStatus& status,
+    FileDialogs(EditingSession& session, const PlaybackStatus& status, FileMemory& memory,
                 std::function<void(const juce::String&)> showNotice);
 
     // Opens the command's dialog. Its result arrives later, unless this object has gone.
@@ -28,11 +38,21 @@ class FileDialogs
     // The drag-out, started from the DRAG MIDI button's mouse handling.
     void dragOut(VeltoDragButton& source);
 
+    // Where a command's dialog starts: the last folder used (else the home folder) and, for a
+    // save, the name proposed: the open phrase file's, else the phrase's title.
+    juce::File startingPoint(tavr::FileAction action) const;
+    // The phrase file open in the window, empty for none, and whether the melody changed since.
+    juce::File openPhraseFile() const { return memory.phrase; }
+    bool editedSinceOpened() const;
+
     const juce::FileChooser* openDialog() const { return chooser.get(); }
 
   private:
+    double tempoInUse() const;
+
     EditingSession& session;
     const PlaybackStatus& status;
+    FileMemory& memory;
     std::function<void(const juce::String&)> notice;
     std::unique_ptr<juce::FileChooser> chooser;
 };

@@ -14,7 +14,7 @@ VeltoEditor::VeltoEditor(juce::AudioProcessor& owner, velto::EditorContext c)
     : juce::AudioProcessorEditor(owner), context(c),
       transport(c.parameters, c.playback.status(), c.playback.requests(), c.audioDeviceOpen),
       compose(c.session), groove(c.session), notes(c.session, selection),
-      files(c.session, c.playback.status(), [this](const juce::String& t) { showNotice(t); })
+      files(c.session, c.playback.status(), c.files, [this](const juce::String& t) { showNotice(t); })
 {
     setOpaque(true);
     // Between repaints the window keeps its picture: the poll below repaints only what moved.
