@@ -6,7 +6,6 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -67,6 +66,20 @@ class DragOut : public editor_test::EditorTest
     juce::Label& noticeLine() { return control<juce::Label>("notice"); }
     VeltoDragButton& dragButton() { return control<VeltoDragButton>("dragMidi"); }
 
+    // One drag-out: the tempo its one new file carries, in beats per minute; -1 without one.
+    double draggedTempo()
+    {
+        editor->fileBar().files().dragOut(dragButton());
+        const auto files = newFiles();
+        EXPECT_EQ(files.size(), 1);
+        juce::FileInputStream in(files.getFirst());
+        juce::MidiFile midi;
+        if (files.size() != 1 || !midi.readFrom(in) || midi.getTrack(0) == nullptr)
+            return -1.0;
+        const auto& first = midi.getTrack(0)->getEventPointer(0)->message;
+        return first.isTempoMetaEvent() ? 60.0 / first.getTempoSecondsPerQuarterNote() : -1.0;
+    }
+
     // A mouse event on the drag button, dx pixels to the right of where the press began.
     juce::MouseEvent onButton(int dx)
     {
@@ -117,15 +130,7 @@ TEST_F(DragOut, FileCarriesTheWorkingPhraseAtTheTempoInUse)
     head.bpm = 300.0; // the host's, which playback follows
     block();
     ASSERT_EQ(status().bpm(), 300.0);
-    editor->fileBar().files().dragOut(dragButton());
-    const auto files = newFiles();
-    ASSERT_EQ(files.size(), 1);
-    juce::FileInputStream in(files[0]);
-    juce::MidiFile midi;
-    ASSERT_TRUE(midi.readFrom(in));
-    const auto* track = midi.getTrack(0);
-    ASSERT_NE(track, nullptr);
-    EXPECT_DOUBLE_EQ(track->getEventPointer(0)->message.getTempoSecondsPerQuarterNote(), 0.25);
+    EXPECT_DOUBLE_EQ(draggedTempo(), 240.0);     // the highest a file carries
     EXPECT_EQ(working(), test_melodies::rich()); // nothing changes in the window
     EXPECT_EQ(processor.melody(), test_melodies::rich());
 }
@@ -139,16 +144,7 @@ TEST_F(DragOut, WithNoAudioDeviceTheFileCarriesManualTempo)
     control<juce::Slider>("tempo").setValue(138, juce::sendNotificationSync);
     ASSERT_EQ(working().tempo, 138);
     ASSERT_EQ(status().bpm(), 145.0);
-    editor->fileBar().files().dragOut(dragButton());
-    const auto files = newFiles();
-    ASSERT_EQ(files.size(), 1);
-    juce::FileInputStream in(files[0]);
-    juce::MidiFile midi;
-    ASSERT_TRUE(midi.readFrom(in));
-    ASSERT_NE(midi.getTrack(0), nullptr);
-    const auto& tempoEvent = midi.getTrack(0)->getEventPointer(0)->message;
-    ASSERT_TRUE(tempoEvent.isTempoMetaEvent());
-    EXPECT_EQ(std::lround(60.0 / tempoEvent.getTempoSecondsPerQuarterNote()), 138);
+    EXPECT_NEAR(draggedTempo(), 138.0, 0.001); // whole microseconds per quarter note
 }
 
 // The window drags out the session's melody, which never holds an invalid phrase: a locked

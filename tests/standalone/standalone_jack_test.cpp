@@ -21,24 +21,6 @@ namespace
 {
 const juce::File application{VELTO_STANDALONE_PATH};
 
-// What an image says, read by tesseract; empty without it.
-juce::String ocr(const juce::Image& image, const juce::File& png)
-{
-    const juce::Image large = image.rescaled(image.getWidth() * 3, image.getHeight() * 3);
-    png.deleteFile();
-    {
-        juce::FileOutputStream out(png);
-        if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream(large, out))
-            return {};
-    }
-    juce::ChildProcess reader;
-    if (!reader.start(juce::StringArray{"tesseract", png.getFullPathName(), "stdout", "--psm", "6"}))
-        return {};
-    const juce::String text = reader.readAllProcessOutput();
-    reader.waitForProcessToFinish(20000);
-    return text.replace("\n", " ");
-}
-
 class StandaloneOnJack : public ::testing::Test
 {
   protected:
@@ -143,10 +125,10 @@ TEST_F(StandaloneOnJack, OpensTheJackDeviceAndItsAudioMidiDialogHasATitleAndAClo
     if (std::system("command -v tesseract >/dev/null") == 0)
     {
         const juce::String title =
-            ocr(shot.getClippedImage({0, 0, shot.getWidth(), 30}), home.getChildFile("t.png"));
+            textIn(shot.getClippedImage({0, 0, shot.getWidth(), 30}), home.getChildFile("t.png"));
         EXPECT_TRUE(title.contains("Audio/MIDI Settings")) << title;
         // The open device's settings, which the dialog shows only while a device is open.
-        const juce::String body = ocr(shot, home.getChildFile("d.png"));
+        const juce::String body = textIn(shot, home.getChildFile("d.png"));
         EXPECT_TRUE(body.contains("Sample rate")) << body;
     }
     // The close button, drawn at the right end of the title bar, closes it.
