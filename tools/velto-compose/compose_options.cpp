@@ -419,14 +419,18 @@ bool parseIn(OptionArgument& arg, ComposeRequest& request, std::string& error)
 
 bool parseMid(OptionArgument& arg, ComposeRequest& request, std::string& error)
 {
-    return arg.takeValue(error) &&
-           outputName(arg.option, request.midTyped = arg.value, "mid", request.midFile, error);
+    if (!arg.takeValue(error))
+        return false;
+    request.midTyped = arg.value;
+    return outputName(arg.option, arg.value, "mid", request.midFile, error);
 }
 
 bool parseVelto(OptionArgument& arg, ComposeRequest& request, std::string& error)
 {
-    return arg.takeValue(error) &&
-           outputName(arg.option, request.veltoTyped = arg.value, "velto", request.veltoFile, error);
+    if (!arg.takeValue(error))
+        return false;
+    request.veltoTyped = arg.value;
+    return outputName(arg.option, arg.value, "velto", request.veltoFile, error);
 }
 
 // The options besides the settings, each with what it reads.
