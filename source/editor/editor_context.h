@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/editing_session.h"
-#include "editor/file_dialogs.h"
+#include "editor/file_memory.h"
 #include "editor/window_size.h"
 #include "engine/playback_engine.h"
 

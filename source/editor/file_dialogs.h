@@ -2,6 +2,7 @@
 
 #include "editor/drag_button.h"
 #include "editor/editing_session.h"
+#include "editor/file_memory.h"
 #include "engine/playback_status.h"
 #include "io/file_commands.h"
 
@@ -12,16 +13,6 @@
 
 namespace velto
 {
-
-// What the file commands remember for as long as the instrument lives, in memory only (not in
-// the host project): the folder of the last file chosen, and the phrase file last opened or
-// saved with the melody it then held.
-struct FileMemory
-{
-    juce::File folder;
-    juce::File phrase;
-    tavr::Melody phraseMelody;
-};
 
 // SAVE MIDI, SAVE PHRASE, OPEN PHRASE and DRAG MIDI: the dialogs, what their results do, and
 // the notices that report them. One dialog at a time: a new command replaces the open one.
