@@ -41,7 +41,10 @@ target_compile_definitions(velto_framework_settings INTERFACE
     JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
-    JUCE_MODAL_LOOPS_PERMITTED=0)
+    JUCE_MODAL_LOOPS_PERMITTED=0
+    # The standalone offers JACK beside ALSA; libjack is loaded only when that type is used,
+    # so PipeWire's JACK serves as well and nothing links it.
+    JUCE_JACK=1)
 # g++ 12 reports false dangling-pointer warnings inside the framework's listener lists.
 target_compile_options(velto_framework_settings INTERFACE -Wno-dangling-pointer)
 target_link_libraries(velto_framework_settings INTERFACE juce::juce_recommended_config_flags)

@@ -11,6 +11,11 @@
 #     client reports every value at its first block, after a restored state and on patch:Get.
 #  3. writes the scale points of a choice parameter on the 0..1 scale while the parameter's range
 #     and default are in its own units, so "Pure sine" (2) was listed as 1.
+#  4. writes Turtle that lv2_validate finds 11 errors in (doap properties on a plug-in that is no
+#     doap:Project, ui:noUserResize as extension data, opts:interface as a feature, port
+#     properties on parameters, an undefined preset property), and requires the options and
+#     bounded-block-length features although it needs them only for the largest block: hosts
+#     without them (lv2bench) skipped the plug-in. Without a bound it prepares for 8192 samples.
 # Each repair replaces one exact passage; when the framework's file no longer holds a passage,
 # configure stops here, and the repair has to be looked at again.
 
@@ -142,6 +147,119 @@ function(velto_repair_lv2_client)
                     // VELTO: in the same units as the parameter's range and default.
                     const auto* ranged = dynamic_cast<const RangedAudioParameter*> (&param);
                     const auto value = ranged != nullptr ? ranged->convertFrom0to1 (normalised) : normalised;
+]==])
+
+    # 4. Clean Turtle, and only the URID map required.
+    _velto_lv2_replace(text [==[
+              " ;\n"
+              "\tdoap:name \"" JucePlugin_Name "\" ;\n"
+]==] [==[
+              " , doap:Project ;\n" // VELTO: the subject of doap:maintainer and doap:release
+              "\tdoap:name \"" JucePlugin_Name "\" ;\n"
+]==])
+    _velto_lv2_replace(text [==[
+              "\tlv2:optionalFeature\n"
+              "\t\tlv2:hardRTCapable ;\n"
+              "\tlv2:extensionData\n"
+              "\t\tstate:interface ;\n"
+              "\tlv2:requiredFeature\n"
+              "\t\turid:map ,\n"
+              "\t\topts:options ,\n"
+              "\t\tbufs:boundedBlockLength ;\n";
+]==] [==[
+              "\tlv2:optionalFeature\n"
+              "\t\tlv2:hardRTCapable ,\n"
+              "\t\topts:options ,\n"
+              "\t\tbufs:boundedBlockLength ;\n"
+              "\tlv2:extensionData\n"
+              "\t\tstate:interface ;\n"
+              "\tlv2:requiredFeature\n"
+              "\t\turid:map ;\n";
+]==])
+    _velto_lv2_replace(text [==[
+                      "\tlv2:portProperty lv2:enumeration " << (param.isBoolean() ? ", lv2:toggled " : "") << ";\n"
+]==] [==[
+]==])
+    _velto_lv2_replace(text [==[
+              "\t\topts:interface ,\n"
+              "\t\tui:noUserResize ,\n" // resize and noUserResize are always present in the extension data array
+              "\t\tui:resize ;\n"
+]==] [==[
+              "\t\topts:interface ,\n"
+              "\t\tui:resize ;\n"
+]==])
+    _velto_lv2_replace(text [==[
+              "\t\t" << resizeFeatureString << " ,\n"
+              "\t\topts:interface ,\n"
+              "\t\topts:options ;\n\n"
+]==] [==[
+              "\t\t" << resizeFeatureString << " ,\n"
+              "\t\topts:options ;\n\n"
+]==])
+    _velto_lv2_replace(text [==[
+        for (auto i = 0, end = proc.getNumPrograms(); i < end; ++i)
+        {
+            os << "<" << getPresetUri (i) << ">\n"
+]==] [==[
+        // VELTO: the state property the presets set.
+        if (proc.getNumPrograms() > 0)
+            os << "<" << JucePluginLV2UriProgram << ">\n"
+                  "\ta <http://www.w3.org/1999/02/22-rdf-syntax-ns#Property> ;\n"
+                  "\trdfs:label \"Program\" .\n"
+                  "\n";
+
+        for (auto i = 0, end = proc.getNumPrograms(); i < end; ++i)
+        {
+            os << "<" << getPresetUri (i) << ">\n"
+]==])
+    _velto_lv2_replace(text [==[
+            const auto boundedBlockLength = hasFeature (features, LV2_BUF_SIZE__boundedBlockLength);
+
+            if (! boundedBlockLength)
+            {
+                // The host doesn't provide the 'bounded block length' feature
+                jassertfalse;
+                return nullptr;
+            }
+
+            const auto* options = findMatchingFeatureData<const LV2_Options_Option*> (features, LV2_OPTIONS__options);
+
+            if (options == nullptr)
+            {
+                // The host doesn't provide the 'options' feature
+                jassertfalse;
+                return nullptr;
+            }
+
+            const lv2_shared::NumericAtomParser parser { *mapFeature };
+            const auto blockLengthUrid = mapFeature->map (mapFeature->handle, LV2_BUF_SIZE__maxBlockLength);
+            const auto blockSize = parser.parseNumericOption<int64_t> (findMatchingOption (options, blockLengthUrid));
+
+            if (! blockSize.hasValue())
+            {
+                // The host doesn't specify a maximum block size
+                jassertfalse;
+                return nullptr;
+            }
+
+            return new LV2PluginInstance { sampleRate, *blockSize, pathToBundle, *mapFeature };
+]==] [==[
+            // VELTO: a host without a bound on its blocks (no options, no bounded block length)
+            // gets an instance prepared for 8192 samples.
+            int64_t blockSize = 8192;
+            const auto* options = findMatchingFeatureData<const LV2_Options_Option*> (features, LV2_OPTIONS__options);
+
+            if (options != nullptr && hasFeature (features, LV2_BUF_SIZE__boundedBlockLength))
+            {
+                const lv2_shared::NumericAtomParser parser { *mapFeature };
+                const auto blockLengthUrid = mapFeature->map (mapFeature->handle, LV2_BUF_SIZE__maxBlockLength);
+                const auto bound = parser.parseNumericOption<int64_t> (findMatchingOption (options, blockLengthUrid));
+
+                if (bound.hasValue() && *bound > 0)
+                    blockSize = *bound;
+            }
+
+            return new LV2PluginInstance { sampleRate, blockSize, pathToBundle, *mapFeature };
 ]==])
 
     # Written through a copy that replaces the compiled file only when it changed, so that a new

@@ -16,7 +16,9 @@ else()
 endif()
 set(bin_dir "${prefix}/bin")
 
-# A bundle is replaced whole, so no file of an older build stays behind in it.
+# A bundle is replaced whole, so no file of an older build stays behind in it. The install
+# manifest lists the bundle folder after its files, so that uninstalling removes it whole; the
+# files file(INSTALL) lists would otherwise stay in this function's scope.
 function(velto_install_bundle bundle dest)
     get_filename_component(bundle "${bundle}" REALPATH)
     if(NOT IS_DIRECTORY "${bundle}")
@@ -25,6 +27,8 @@ function(velto_install_bundle bundle dest)
     get_filename_component(name "${bundle}" NAME)
     file(REMOVE_RECURSE "$ENV{DESTDIR}${dest}/${name}")
     file(INSTALL DESTINATION "${dest}" TYPE DIRECTORY FILES "${bundle}" USE_SOURCE_PERMISSIONS)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES "$ENV{DESTDIR}${dest}/${name}")
+    set(CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
 endfunction()
 
 velto_install_bundle("${VELTO_VST3_BUNDLE}" "${vst3_dir}")

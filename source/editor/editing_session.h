@@ -68,10 +68,14 @@ class EditingSession
     void addListener(Listener* l) { listeners.add(l); }
     void removeListener(Listener* l) { listeners.remove(l); }
 
+    // A message for the listeners' notice line.
+    void notice(const juce::String& text);
+    // What an edit of a locked step's pitch, or any click on one but Alt's, is told.
+    static constexpr const char* lockedStepNotice = "This note is locked. Disable LOCK to edit its pitch.";
+
   private:
     void handOver();
     void changed();
-    void notice(const juce::String& text);
 
     MelodyExchange& exchange;
     tavr::Melody working;

@@ -6,14 +6,26 @@
 namespace velto
 {
 
-FileBar::FileBar(EditingSession& editing, const PlaybackStatus& status,
+FileBar::FileBar(EditingSession& editing, const PlaybackStatus& status, FileMemory& memory,
                  std::function<void(const juce::String&)> showNotice)
-    : WindowPart({24, 866, 1152, 98}), session(editing), dialogs(editing, status, std::move(showNotice))
+    : SectionPanel({24, 858, 1152, 132}, "04  Save & export"), session(editing),
+      // Every file command ends with a notice; the open file's name may have changed with it.
+      dialogs(editing, status, memory,
+              [this, showNotice = std::move(showNotice)](const juce::String& text)
+              {
+                  showNotice(text);
+                  show(session.melody());
+              })
 {
-    place(seedCaption, {40, 866, 52, 30});
+    place(phraseFileLabel, {250, 868, 370, 26});
+    phraseFileLabel.setComponentID("phraseFile");
+    phraseFileLabel.setColour(juce::Label::textColourId, infoColour);
+    phraseFileLabel.setFont(juce::Font(13.0f, juce::Font::plain));
+
+    place(seedCaption, {40, 900, 52, 30});
     styleCaption(seedCaption, "SEED");
     seedCaption.setComponentID("seedCaption");
-    place(seedEditor, {96, 866, 108, 30});
+    place(seedEditor, {96, 900, 108, 30});
     seedEditor.setComponentID("seed");
     seedEditor.setName("Generation seed");
     seedEditor.setTooltip(
@@ -33,24 +45,24 @@ FileBar::FileBar(EditingSession& editing, const PlaybackStatus& status,
         std::function<void()> run;
     };
     const Command commands[] = {
-        {reverseButton, "reverse", {232, 866, 118, 30}, [this] { transform(tavr::Transform::reverse); }},
-        {rotateButton, "rotate", {362, 866, 110, 30}, [this] { transform(tavr::Transform::rotate); }},
-        {degreeUpButton, "degreeUp", {484, 866, 132, 30}, [this] { transform(tavr::Transform::degreeUp); }},
+        {reverseButton, "reverse", {232, 900, 118, 30}, [this] { transform(tavr::Transform::reverse); }},
+        {rotateButton, "rotate", {362, 900, 110, 30}, [this] { transform(tavr::Transform::rotate); }},
+        {degreeUpButton, "degreeUp", {484, 900, 132, 30}, [this] { transform(tavr::Transform::degreeUp); }},
         {degreeDownButton,
          "degreeDown",
-         {628, 866, 132, 30},
+         {628, 900, 132, 30},
          [this] { transform(tavr::Transform::degreeDown); }},
         {openPhraseButton,
          "openPhrase",
-         {40, 920, 144, 44},
+         {40, 938, 144, 44},
          [this] { dialogs.open(tavr::FileAction::openPhrase); }},
         {savePhraseButton,
          "savePhrase",
-         {196, 920, 144, 44},
+         {196, 938, 144, 44},
          [this] { dialogs.open(tavr::FileAction::savePhrase); }},
         {saveMidiButton,
          "saveMidi",
-         {632, 920, 148, 44},
+         {632, 938, 148, 44},
          [this] { dialogs.open(tavr::FileAction::saveMidi); }},
     };
     for (const auto& c : commands)
@@ -62,7 +74,7 @@ FileBar::FileBar(EditingSession& editing, const PlaybackStatus& status,
         c.button.onClick = c.run;
     }
 
-    place(dragButton, {792, 920, 164, 44});
+    place(dragButton, {792, 938, 164, 44});
     dragButton.setComponentID("dragMidi");
     dragButton.setTooltip("Drag this melody as a MIDI file onto a DAW instrument track. SAVE MIDI is the "
                           "fallback.");
@@ -72,18 +84,22 @@ FileBar::FileBar(EditingSession& editing, const PlaybackStatus& status,
 
 void FileBar::paint(juce::Graphics& g)
 {
+    SectionPanel::paint(g);
     g.setFont(juce::Font(13.0f, juce::Font::bold));
-    text(g, "Locked notes stay in place", captionColour, 13.0f, {788, 868, 368, 26},
+    text(g, "Locked notes stay in place", captionColour, 13.0f, {788, 902, 368, 26},
          juce::Justification::centredRight);
-    g.setFont(juce::Font(15.0f, juce::Font::bold));
-    text(g, "04  Save & export", ink, 15.0f, {40, 896, 280, 22}, juce::Justification::centredLeft);
-    text(g, "Drag MIDI to your instrument track", captionColour, 13.0f, {630, 896, 326, 22},
+    text(g, "Drag MIDI to your instrument track", captionColour, 13.0f, {630, 870, 326, 22},
          juce::Justification::centredRight);
 }
 
 void FileBar::show(const tavr::Melody& m)
 {
     seedEditor.setText(juce::String(m.seed), false);
+    const juce::File open = dialogs.openPhraseFile();
+    phraseFileLabel.setText(open == juce::File()
+                                ? juce::String()
+                                : open.getFileName() + (dialogs.editedSinceOpened() ? " (edited)" : ""),
+                            juce::dontSendNotification);
 }
 
 void FileBar::transform(tavr::Transform t)

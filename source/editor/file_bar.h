@@ -9,12 +9,13 @@
 namespace velto
 {
 
-// Below the roll: the seed, the four transforms, and "04  Save & export" with the file
-// commands and DRAG MIDI.
-class FileBar : public WindowPart
+// Below the roll, in the panel "04  Save & export": the name of the phrase file open (marked
+// when the phrase changed since), the seed and the four transforms, then the file commands and
+// DRAG MIDI.
+class FileBar : public SectionPanel
 {
   public:
-    FileBar(EditingSession& session, const PlaybackStatus& status,
+    FileBar(EditingSession& session, const PlaybackStatus& status, FileMemory& memory,
             std::function<void(const juce::String&)> showNotice);
 
     void paint(juce::Graphics& g) override;
@@ -27,6 +28,7 @@ class FileBar : public WindowPart
     void seedEntered();
 
     EditingSession& session;
+    juce::Label phraseFileLabel;
     juce::Label seedCaption;
     juce::TextEditor seedEditor;
     juce::TextButton reverseButton{"REVERSE"};

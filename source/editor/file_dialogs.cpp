@@ -1,15 +1,45 @@
 #include "editor/file_dialogs.h"
 
+#include "io/export_melody.h"
 #include "io/phrase_file.h"
 #include "io/refusal_notices.h"
 
 namespace velto
 {
 
-FileDialogs::FileDialogs(EditingSession& editing, const PlaybackStatus& playback,
+FileDialogs::FileDialogs(EditingSession& editing, const PlaybackStatus& playback, FileMemory& files,
                          std::function<void(const juce::String&)> showNotice)
-    : session(editing), status(playback), notice(std::move(showNotice))
+    : session(editing), status(playback), memory(files), notice(std::move(showNotice))
 {
+}
+
+double FileDialogs::tempoInUse() const
+{
+    return status.tempoInUse(session.melody().tempo);
+}
+
+juce::File FileDialogs::startingPoint(tavr::FileAction action) const
+{
+    const juce::File folder = memory.folder.isDirectory()
+                                  ? memory.folder
+                                  : juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    const juce::String title =
+        tavr::fileNameOf(tavr::phraseTitle(tavr::melodyForExport(session.melody(), tempoInUse())));
+    switch (action)
+    {
+    case tavr::FileAction::saveMidi:
+        return folder.getChildFile(title + ".mid");
+    case tavr::FileAction::savePhrase:
+        return memory.phrase != juce::File() ? memory.phrase : folder.getChildFile(title + ".velto");
+    case tavr::FileAction::openPhrase:
+        break;
+    }
+    return folder;
+}
+
+bool FileDialogs::editedSinceOpened() const
+{
+    return memory.phrase != juce::File() && session.melody() != memory.phraseMelody;
 }
 
 void FileDialogs::open(tavr::FileAction action)
@@ -21,8 +51,8 @@ void FileDialogs::open(tavr::FileAction action)
                           ? Browser::saveMode | Browser::canSelectFiles | Browser::warnAboutOverwriting
                           : Browser::openMode | Browser::canSelectFiles;
     // The new chooser exists before the previous one goes.
-    auto next =
-        std::make_unique<juce::FileChooser>(dialog.title, juce::File(), dialog.pattern, true, false, nullptr);
+    auto next = std::make_unique<juce::FileChooser>(dialog.title, startingPoint(action), dialog.pattern, true,
+                                                    false, nullptr);
     chooser = std::move(next);
     // The chooser belongs to this object, so its callback never outlives it.
     chooser->launchAsync(flags, [this, action](const juce::FileChooser& finished)
@@ -33,6 +63,8 @@ void FileDialogs::chosen(tavr::FileAction action, const juce::File& result)
 {
     if (result == juce::File())
         return; // cancelled
+    // The next dialog starts where this one ended, whatever the outcome.
+    memory.folder = result.getParentDirectory();
     bool ok = false;
     switch (action)
     {
@@ -47,13 +79,20 @@ void FileDialogs::chosen(tavr::FileAction action, const juce::File& result)
             notice(tavr::phraseRefusedNotice(read));
             return;
         }
+        if (ok)
+            memory = {memory.folder, result, loaded};
         break;
     }
     case tavr::FileAction::savePhrase:
-        ok = tavr::savePhraseFile(session.melody(), tavr::phraseFileFor(result));
+    {
+        const juce::File saved = tavr::phraseFileFor(result);
+        ok = tavr::savePhraseFile(session.melody(), saved);
+        if (ok)
+            memory = {memory.folder, saved, session.melody()};
         break;
+    }
     case tavr::FileAction::saveMidi:
-        ok = tavr::saveMidiAs(session.melody(), status.bpm(), result);
+        ok = tavr::saveMidiAs(session.melody(), tempoInUse(), result);
         break;
     }
     notice(ok ? tavr::fileSucceededNotice : tavr::fileFailedNotice);
@@ -62,7 +101,7 @@ void FileDialogs::chosen(tavr::FileAction action, const juce::File& result)
 void FileDialogs::dragOut(VeltoDragButton& source)
 {
     const juce::String text =
-        tavr::dragOutMidi(session.melody(), status.bpm(),
+        tavr::dragOutMidi(session.melody(), tempoInUse(),
                           [&source](const juce::File& file)
                           {
                               return juce::DragAndDropContainer::performExternalDragDropOfFiles(

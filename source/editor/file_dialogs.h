@@ -2,6 +2,7 @@
 
 #include "editor/drag_button.h"
 #include "editor/editing_session.h"
+#include "editor/file_memory.h"
 #include "engine/playback_status.h"
 #include "io/file_commands.h"
 
@@ -18,7 +19,7 @@ namespace velto
 class FileDialogs
 {
   public:
-    FileDialogs(EditingSession& session, const PlaybackStatus& status,
+    FileDialogs(EditingSession& session, const PlaybackStatus& status, FileMemory& memory,
                 std::function<void(const juce::String&)> showNotice);
 
     // Opens the command's dialog. Its result arrives later, unless this object has gone.
@@ -28,11 +29,21 @@ class FileDialogs
     // The drag-out, started from the DRAG MIDI button's mouse handling.
     void dragOut(VeltoDragButton& source);
 
+    // Where a command's dialog starts: the last folder used (else the home folder) and, for a
+    // save, the name proposed: the open phrase file's, else the phrase's title.
+    juce::File startingPoint(tavr::FileAction action) const;
+    // The phrase file open in the window, empty for none, and whether the melody changed since.
+    juce::File openPhraseFile() const { return memory.phrase; }
+    bool editedSinceOpened() const;
+
     const juce::FileChooser* openDialog() const { return chooser.get(); }
 
   private:
+    double tempoInUse() const;
+
     EditingSession& session;
     const PlaybackStatus& status;
+    FileMemory& memory;
     std::function<void(const juce::String&)> notice;
     std::unique_ptr<juce::FileChooser> chooser;
 };

@@ -2,6 +2,7 @@
 
 #include "editor/palette.h"
 #include "editor/roll_geometry.h"
+#include "model/note_names.h"
 #include "model/tables.h"
 
 namespace velto
@@ -30,7 +31,7 @@ void paintRows(juce::Graphics& g, const tavr::Melody& m)
         g.setColour(r % count == 0 ? panel.brighter(0.15f) : panel);
         g.fillRect(
             juce::Rectangle<float>(static_cast<float>(rollLeft), y, static_cast<float>(rollWidth), h - 1.0f));
-        const auto name = juce::MidiMessage::getMidiNoteName(tavr::degreePitch(m, r), true, true, 4);
+        const auto name = tavr::noteName(m, tavr::degreePitch(m, r));
         text(g, name, juce::Colour{0xff91a8b9}, juce::jmin(h - 1.0f, 12.0f),
              {24, static_cast<int>(y), 46, static_cast<int>(h)}, juce::Justification::centredRight);
     }
@@ -114,6 +115,7 @@ PhraseRoll::PhraseRoll(EditingSession& editing, StepSelection& selected)
       selection(selected)
 {
     setInterceptsMouseClicks(true, false);
+    setTooltip(legend);
 }
 
 void PhraseRoll::paint(juce::Graphics& g)
@@ -221,6 +223,9 @@ void PhraseRoll::edit(const juce::MouseEvent& e, bool press)
                 else
                     drawNote(next, step, p.y);
             });
+        // Only Alt reaches a locked step: every other click says why nothing happened.
+        if (locked && !mods.isAltDown())
+            session.notice(EditingSession::lockedStepNotice);
     }
     else if (!locked && !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown() &&
              !mods.isRightButtonDown())

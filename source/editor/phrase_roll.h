@@ -12,10 +12,16 @@ namespace velto
 // in their rows above it. It takes the note-drawing gestures, which edit only the notes.
 // The rectangle where notes are edited is roll_geometry's; the part also holds the note names
 // to its left and the bar and beat numbers above it.
-class PhraseRoll : public WindowPart
+class PhraseRoll : public WindowPart, public juce::SettableTooltipClient
 {
   public:
     PhraseRoll(EditingSession& session, StepSelection& selection);
+
+    // What the blocks mean, as the roll's tooltip says it.
+    static constexpr const char* legend =
+        "Teal block: a note. Orange: an accented note. White slash: a slide into the next note. "
+        "Hollow block: a rest, which keeps its pitch. White outline: a locked step, which only Alt "
+        "changes. Fainter blocks above a note: its chord voices.";
 
     void paint(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& e) override;

@@ -1,6 +1,7 @@
 #include "editor/step_details.h"
 
 #include "editor/palette.h"
+#include "model/note_names.h"
 
 namespace velto
 {
@@ -33,7 +34,7 @@ void StepDetails::show(const tavr::Melody& m)
     toggles[2].setToggleState(step.slide, n);
     toggles[3].setToggleState(step.locked, n);
 
-    const auto note = juce::MidiMessage::getMidiNoteName(tavr::degreePitch(m, step.degree), true, true, 4);
+    const auto note = tavr::noteName(m, tavr::degreePitch(m, step.degree));
     stepLabel.setText("STEP " + juce::String(selection.index() + 1) + "   /   " + note + "   /   " +
                           juce::String(m.length / 16) + " bars",
                       n);

@@ -113,7 +113,7 @@ void TransportBar::show(const tavr::Melody& melody)
     statusLabel.setText(headline, juce::dontSendNotification);
 
     if (clock() > noticeUntil)
-        noticeLabel.setText(juce::String(status.bpm(), 1) + " BPM  /  " +
+        noticeLabel.setText(juce::String(status.tempoInUse(melody.tempo), 1) + " BPM  /  " +
                                 (dawSync ? "DAW tempo" : "Internal tempo") + "  /  " +
                                 juce::String(melody.length / 16) + " bars" + transposeText(melody),
                             juce::dontSendNotification);

@@ -27,7 +27,7 @@ class TransportBar : public SectionPanel
     void paint(juce::Graphics& g) override;
 
     // Twenty times a second: the button, the headline and, unless a notice holds it, the tempo
-    // line follow what playback published, with the transposition a keyboard set.
+    // line follow what playback published: the tempo in use and the transposition a keyboard set.
     void show(const tavr::Melody& melody);
     // A short message in the tempo line, held for five seconds.
     void showNotice(const juce::String& text);

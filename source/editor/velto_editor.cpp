@@ -14,7 +14,7 @@ VeltoEditor::VeltoEditor(juce::AudioProcessor& owner, velto::EditorContext c)
     : juce::AudioProcessorEditor(owner), context(c),
       transport(c.parameters, c.playback.status(), c.playback.requests(), c.audioDeviceOpen),
       compose(c.session), groove(c.session), notes(c.session, selection),
-      files(c.session, c.playback.status(), [this](const juce::String& t) { showNotice(t); })
+      files(c.session, c.playback.status(), c.files, [this](const juce::String& t) { showNotice(t); })
 {
     setOpaque(true);
     // Between repaints the window keeps its picture: the poll below repaints only what moved.
@@ -80,7 +80,7 @@ void VeltoEditor::paint(juce::Graphics& g)
     g.addTransform(transform);
     // The panels' faces are opaque: under them the background would only be painted over.
     for (const velto::SectionPanel* panel :
-         std::initializer_list<const velto::SectionPanel*>{&transport, &compose, &groove, &notes})
+         std::initializer_list<const velto::SectionPanel*>{&transport, &compose, &groove, &notes, &files})
         for (const auto& face : panel->opaqueFace())
             g.excludeClipRegion(face);
     g.fillAll(bg);
@@ -217,7 +217,7 @@ bool VeltoEditor::editSelectedPitch(int direction)
     const auto index = static_cast<size_t>(selection.index());
     if (context.session.melody().steps[index].locked)
     {
-        showNotice("This note is locked. Disable LOCK to edit its pitch.");
+        showNotice(velto::EditingSession::lockedStepNotice);
         return false;
     }
     return context.session.apply(

@@ -15,6 +15,9 @@ class PlaybackStatus
     bool localOverride() const { return overriding.load(); }
     bool dawSync() const { return following.load(); }
     double bpm() const { return tempo.load(); }
+    // The tempo the phrase plays at now: the host's while following one that reports it, else
+    // MANUAL TEMPO. Right also before any block has run, as with no audio device open.
+    double tempoInUse(int manualTempo) const { return dawSync() ? bpm() : manualTempo; }
     // Position within the phrase in beats, -1 when not playing.
     double phrasePosition() const { return position.load(); }
     // Semitones the phrase is transposed by from the keyboard, -6..+5.

@@ -1,5 +1,8 @@
 #include "io/export_melody.h"
 
+#include "model/note_names.h"
+#include "model/tables.h"
+
 #include <cmath>
 
 namespace tavr
@@ -18,16 +21,34 @@ Melody melodyForExport(const Melody& melody, double beatsPerMinute)
     return copy;
 }
 
-juce::File dragOutFile(const juce::File& folder, juce::int64 number)
+juce::String phraseTitle(const Melody& melody)
 {
-    return folder.getNonexistentChildFile("Tavrin VELTO - " + juce::String::toHexString(number), ".mid",
-                                          true);
+    // "Major / Ionian" is the major scale.
+    const juce::String scale =
+        juce::String(melodyScales[static_cast<size_t>(juce::jlimit(0, 11, melody.scale))].name)
+            .upToFirstOccurrenceOf(" / ", false, false);
+    return "VELTO " + pitchClassName(melody, melody.key) + " " + scale + " " + juce::String(melody.tempo) +
+           " - seed " + juce::String(melody.seed);
 }
 
-juce::File newDragOutFile()
+juce::String fileNameOf(const juce::String& title)
 {
-    return dragOutFile(juce::File::getSpecialLocation(juce::File::tempDirectory),
-                       juce::Random::getSystemRandom().nextInt64());
+    juce::String name =
+        title.replace("#", " sharp")
+            .retainCharacters("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 -_.,()+");
+    while (name.endsWithChar('.') || name.endsWithChar(' '))
+        name = name.dropLastCharacters(1);
+    return name.isEmpty() ? juce::String("VELTO") : name;
+}
+
+juce::File dragOutFile(const juce::File& folder, const Melody& melody)
+{
+    return folder.getNonexistentChildFile(fileNameOf(phraseTitle(melody)), ".mid", true);
+}
+
+juce::File newDragOutFile(const Melody& melody)
+{
+    return dragOutFile(juce::File::getSpecialLocation(juce::File::tempDirectory), melody);
 }
 
 } // namespace tavr

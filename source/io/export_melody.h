@@ -15,10 +15,19 @@ int exportTempo(double beatsPerMinute);
 // tempo that is not a number at all leaves the melody's own.
 Melody melodyForExport(const Melody& melody, double beatsPerMinute);
 
-// "Tavrin VELTO - <number in lower-case hex>.mid" in the folder, never an existing file.
-juce::File dragOutFile(const juce::File& folder, juce::int64 number);
+// What a phrase is, as an exported file's track and file are named: "VELTO C Phrygian
+// dominant 145 - seed 7" (key as the scale spells it, scale, tempo, seed).
+juce::String phraseTitle(const Melody& melody);
 
-// A new drag-out file name in the system temporary folder, from a random 64-bit number.
-juce::File newDragOutFile();
+// A title as a file name that every file system and every drop target takes: "#" becomes
+// " sharp" (a file URI cuts off at "#"), characters outside letters, digits, spaces and
+// "-_.,()+" go, and no dot or space ends it.
+juce::String fileNameOf(const juce::String& title);
+
+// "<title>.mid" for the melody in the folder, never an existing file.
+juce::File dragOutFile(const juce::File& folder, const Melody& melody);
+
+// The drag-out file of the melody in the system temporary folder.
+juce::File newDragOutFile(const Melody& melody);
 
 } // namespace tavr

@@ -38,8 +38,9 @@ juce::File phraseFileFor(const juce::File& chosen)
 juce::String dragOutMidi(const Melody& working, double beatsPerMinute,
                          const std::function<bool(const juce::File&)>& startDrag)
 {
-    const juce::File file = newDragOutFile();
-    if (!writeMelodyMidi(melodyForExport(working, beatsPerMinute), file))
+    const Melody exported = melodyForExport(working, beatsPerMinute);
+    const juce::File file = newDragOutFile(exported);
+    if (!writeMelodyMidi(exported, file))
         return midiExportFailedNotice;
     if (!startDrag(file))
         return dragUnavailableNotice;

@@ -1,5 +1,6 @@
 #include "io/midi_export.h"
 
+#include "io/export_melody.h"
 #include "io/safe_write.h"
 
 #include <cmath>
@@ -27,7 +28,7 @@ juce::MidiMessageSequence melodySequence(const Melody& melody)
     juce::MidiMessageSequence seq;
     seq.addEvent(juce::MidiMessage::tempoMetaEvent(60000000 / melody.tempo), 0.0);
     seq.addEvent(fourFourTime(), 0.0);
-    seq.addEvent(juce::MidiMessage::textMetaEvent(3, "Tavrin / generated melody"), 0.0);
+    seq.addEvent(juce::MidiMessage::textMetaEvent(3, phraseTitle(melody)), 0.0);
     for (int n = 0; n < melody.length; ++n)
     {
         for (const NoteSpan& note : stepNotes(melody, n))

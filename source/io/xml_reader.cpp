@@ -54,6 +54,15 @@ void XMLCALL startDoctype(void* data, const XML_Char*, const XML_Char*, const XM
     static_cast<Reading*>(data)->refuse();
 }
 
+// No file of ours holds one inside an element, and the framework's parser, which reads some
+// of these texts after us (a settings file), never returns from one after character data.
+void XMLCALL processingInstruction(void* data, const XML_Char*, const XML_Char*)
+{
+    auto& r = *static_cast<Reading*>(data);
+    if (r.depth > 0)
+        r.refuse();
+}
+
 // True when the whole text parsed within the limits; the reading holds the root when it built.
 bool parse(Reading& r, const void* data, size_t size)
 {
@@ -68,6 +77,7 @@ bool parse(Reading& r, const void* data, size_t size)
     XML_SetUserData(r.parser, &r);
     XML_SetElementHandler(r.parser, startElement, endElement);
     XML_SetStartDoctypeDeclHandler(r.parser, startDoctype);
+    XML_SetProcessingInstructionHandler(r.parser, processingInstruction);
     // Only entities the text itself could name: none from outside.
     XML_SetParamEntityParsing(r.parser, XML_PARAM_ENTITY_PARSING_NEVER);
     return XML_Parse(r.parser, static_cast<const char*>(data), static_cast<int>(size), XML_TRUE) ==

@@ -5,6 +5,7 @@
 // file.
 
 #include "plugin/quit_signals.h"
+#include "plugin/standalone_audio_dialog.h"
 #include "plugin/standalone_keeper.h"
 #include "plugin/standalone_settings.h"
 #include "plugin/state_inputs.h"
@@ -13,6 +14,8 @@
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_extra/juce_gui_extra.h>
+
+#include <iostream>
 
 #if JucePlugin_Build_Standalone
 
@@ -25,6 +28,43 @@
 
 namespace
 {
+// The framework's window with the framework's Options menu, whose "Audio/MIDI Settings..." opens
+// a dialog that shows its title and close button everywhere.
+class VeltoStandaloneWindow : public juce::StandaloneFilterWindow
+{
+  public:
+    using StandaloneFilterWindow::StandaloneFilterWindow;
+
+  private:
+    void buttonClicked(juce::Button*) override
+    {
+        juce::PopupMenu m;
+        m.addItem(1, TRANS("Audio/MIDI Settings..."));
+        m.addSeparator();
+        m.addItem(2, TRANS("Save current state..."));
+        m.addItem(3, TRANS("Load a saved state..."));
+        m.addSeparator();
+        m.addItem(4, TRANS("Reset to default state"));
+        m.showMenuAsync(juce::PopupMenu::Options(),
+                        [window = juce::Component::SafePointer<VeltoStandaloneWindow>(this)](int result)
+                        {
+                            if (window == nullptr || result == 0)
+                                return;
+                            if (result == 1)
+                                window->showAudioSettings();
+                            else
+                                window->handleMenuResult(result);
+                        });
+    }
+
+    void showAudioSettings()
+    {
+        auto* processor = getAudioProcessor();
+        const int outputs = processor != nullptr ? processor->getTotalNumOutputChannels() : 2;
+        velto::openAudioSettingsDialog(getDeviceManager(), outputs);
+    }
+};
+
 class VeltoStandaloneApp;
 VeltoStandaloneApp* liveApp = nullptr;
 void watchXConnection();
@@ -32,7 +72,16 @@ void watchXConnection();
 class VeltoStandaloneApp : public juce::JUCEApplication
 {
   public:
-    VeltoStandaloneApp() { appProperties.setStorageParameters(velto::standaloneSettingsOptions()); }
+    VeltoStandaloneApp()
+    {
+        const auto options = velto::standaloneSettingsOptions();
+        const juce::File file = options.getDefaultFile();
+        if (!velto::setAsideUnsafeSettings(file))
+            std::cerr << "Tavrin VELTO: " << file.getFullPathName()
+                      << " could not be read safely; it is kept as " << file.getFileName()
+                      << ".refused and the application starts afresh." << std::endl;
+        appProperties.setStorageParameters(options);
+    }
 
     const juce::String getApplicationName() override { return juce::CharPointer_UTF8(JucePlugin_Name); }
     const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
@@ -41,7 +90,7 @@ class VeltoStandaloneApp : public juce::JUCEApplication
 
     void initialise(const juce::String&) override
     {
-        mainWindow = std::make_unique<juce::StandaloneFilterWindow>(
+        mainWindow = std::make_unique<VeltoStandaloneWindow>(
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
             appProperties.getUserSettings(), false);
@@ -129,7 +178,7 @@ class VeltoStandaloneApp : public juce::JUCEApplication
 
   private:
     juce::ApplicationProperties appProperties;
-    std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<VeltoStandaloneWindow> mainWindow;
     std::unique_ptr<velto::WindowOnScreen> onScreen;
     std::unique_ptr<velto::StandaloneStateKeeper> keeper;
     std::unique_ptr<velto::QuitSignals> quitSignals;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/editing_session.h"
+#include "editor/file_memory.h"
 #include "editor/window_size.h"
 #include "engine/playback_engine.h"
 #include "model/melody.h"
@@ -54,6 +55,7 @@ class VeltoProcessor : public juce::AudioProcessor
     velto::EditingSession& session() { return editing; }
     velto::WindowSize& windowSize() { return window; }
     const velto::WindowSize& windowSize() const { return window; }
+    velto::FileMemory& fileMemory() { return files; }
 
   private:
     juce::AudioProcessorValueTreeState state;
@@ -61,6 +63,8 @@ class VeltoProcessor : public juce::AudioProcessor
     velto::EditingSession editing;
     velto::WindowSize window;
     velto::RefusedState refused;
+    // Not part of the state: the last folder and the open phrase file live as long as this.
+    velto::FileMemory files;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VeltoProcessor)
 };

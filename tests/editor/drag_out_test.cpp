@@ -16,7 +16,7 @@ namespace
 juce::Array<juce::File> dragFiles()
 {
     return juce::File::getSpecialLocation(juce::File::tempDirectory)
-        .findChildFiles(juce::File::findFiles, false, "Tavrin VELTO - *.mid");
+        .findChildFiles(juce::File::findFiles, false, "VELTO *.mid");
 }
 
 class DragOut : public editor_test::EditorTest
@@ -65,6 +65,20 @@ class DragOut : public editor_test::EditorTest
 
     juce::Label& noticeLine() { return control<juce::Label>("notice"); }
     VeltoDragButton& dragButton() { return control<VeltoDragButton>("dragMidi"); }
+
+    // One drag-out: the tempo its one new file carries, in beats per minute; -1 without one.
+    double draggedTempo()
+    {
+        editor->fileBar().files().dragOut(dragButton());
+        const auto files = newFiles();
+        EXPECT_EQ(files.size(), 1);
+        juce::FileInputStream in(files.getFirst());
+        juce::MidiFile midi;
+        if (files.size() != 1 || !midi.readFrom(in) || midi.getTrack(0) == nullptr)
+            return -1.0;
+        const auto& first = midi.getTrack(0)->getEventPointer(0)->message;
+        return first.isTempoMetaEvent() ? 60.0 / first.getTempoSecondsPerQuarterNote() : -1.0;
+    }
 
     // A mouse event on the drag button, dx pixels to the right of where the press began.
     juce::MouseEvent onButton(int dx)
@@ -116,17 +130,21 @@ TEST_F(DragOut, FileCarriesTheWorkingPhraseAtTheTempoInUse)
     head.bpm = 300.0; // the host's, which playback follows
     block();
     ASSERT_EQ(status().bpm(), 300.0);
-    editor->fileBar().files().dragOut(dragButton());
-    const auto files = newFiles();
-    ASSERT_EQ(files.size(), 1);
-    juce::FileInputStream in(files[0]);
-    juce::MidiFile midi;
-    ASSERT_TRUE(midi.readFrom(in));
-    const auto* track = midi.getTrack(0);
-    ASSERT_NE(track, nullptr);
-    EXPECT_DOUBLE_EQ(track->getEventPointer(0)->message.getTempoSecondsPerQuarterNote(), 0.25);
+    EXPECT_DOUBLE_EQ(draggedTempo(), 240.0);     // the highest a file carries
     EXPECT_EQ(working(), test_melodies::rich()); // nothing changes in the window
     EXPECT_EQ(processor.melody(), test_melodies::rich());
+}
+
+// Regression: with no audio device the drag-out wrote the tempo playback last published (its
+// 145 at start) instead of MANUAL TEMPO.
+TEST_F(DragOut, WithNoAudioDeviceTheFileCarriesManualTempo)
+{
+    deviceOpen = false;
+    openStandalone();
+    control<juce::Slider>("tempo").setValue(138, juce::sendNotificationSync);
+    ASSERT_EQ(working().tempo, 138);
+    ASSERT_EQ(status().bpm(), 145.0);
+    EXPECT_NEAR(draggedTempo(), 138.0, 0.001); // whole microseconds per quarter note
 }
 
 // The window drags out the session's melody, which never holds an invalid phrase: a locked

@@ -106,9 +106,9 @@ class EditorTest : public ::testing::Test
     {
         editor.reset();
         editor = std::make_unique<VeltoEditor>(
-            processor,
-            velto::EditorContext{processor.session(), processor.engine(), processor.parameterState(),
-                                 processor.windowSize(), [this] { return deviceOpen; }});
+            processor, velto::EditorContext{processor.session(), processor.engine(),
+                                            processor.parameterState(), processor.windowSize(),
+                                            processor.fileMemory(), [this] { return deviceOpen; }});
         editor->transportBar().clock = [this] { return now; };
     }
 

@@ -65,12 +65,13 @@ TEST_F(ExternalDrag, DragMidiDropsThePhraseOnAnotherXClient)
     const juce::String uris = dropTarget.readAllProcessOutput();
     EXPECT_EQ(dropTarget.getExitCode(), 0u) << "no drop arrived; received: " << uris;
 
-    // One file, in the temporary folder, named as the drag-out names its files.
+    // One file, in the temporary folder, named after the phrase.
     ASSERT_TRUE(uris.startsWith("file://")) << uris;
     const juce::File dropped(
         uris.fromFirstOccurrenceOf("file://", false, false).upToFirstOccurrenceOf("\r", false, false));
     EXPECT_EQ(dropped.getParentDirectory(), juce::File::getSpecialLocation(juce::File::tempDirectory));
-    EXPECT_TRUE(dropped.getFileName().startsWith("Tavrin VELTO - ")) << dropped.getFullPathName();
+    EXPECT_TRUE(dropped.getFileName().startsWith("VELTO G Phrygian dominant 240 - seed 4294967295"))
+        << dropped.getFullPathName();
     juce::FileInputStream in(dropped);
     juce::MidiFile midi;
     ASSERT_TRUE(in.openedOk() && midi.readFrom(in));

@@ -184,6 +184,83 @@ TEST_F(FileActions, SaveMidiForcesMidAndWritesTheTempoInUse)
     EXPECT_EQ(notice(), failed);
 }
 
+// Regression: with no audio device no block runs, so playback's published tempo stayed at
+// 145 and SAVE MIDI and the tempo line ignored MANUAL TEMPO.
+TEST_F(FileActions, WithNoAudioDeviceSaveMidiAndTheTempoLineFollowManualTempo)
+{
+    deviceOpen = false;
+    openStandalone();
+    for (const int tempo : {138, 40, 240})
+    {
+        SCOPED_TRACE(tempo);
+        control<juce::Slider>("tempo").setValue(tempo, juce::sendNotificationSync);
+        ASSERT_EQ(working().tempo, tempo);
+        ASSERT_EQ(status().bpm(), 145.0); // what playback would have published
+        editor->timerCallback();
+        EXPECT_EQ(notice(), juce::String(tempo) + ".0 BPM  /  Internal tempo  /  2 bars");
+        file("take.mid").deleteFile();
+        chosen(FileAction::saveMidi, file("take.mid"));
+        EXPECT_EQ(notice(), succeeded);
+        EXPECT_EQ(midiTempo(file("take.mid")), tempo);
+        now += 5001.0;
+    }
+}
+
+// Regression: every dialog opened in the process's working folder with no name proposed.
+TEST_F(FileActions, DialogsStartInTheLastFolderUsedAndProposeThePhrasesName)
+{
+    const auto& files = editor->fileBar().files();
+    const juce::File home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    const juce::String title = "VELTO C Phrygian dominant 145 - seed 1"; // the opening phrase
+    EXPECT_EQ(files.startingPoint(FileAction::openPhrase), home);
+    EXPECT_EQ(files.startingPoint(FileAction::saveMidi), home.getChildFile(title + ".mid"));
+    EXPECT_EQ(files.startingPoint(FileAction::savePhrase), home.getChildFile(title + ".velto"));
+
+    chosen(FileAction::saveMidi, file("take.mid"));
+    ASSERT_EQ(notice(), succeeded);
+    chosen(FileAction::openPhrase, juce::File()); // a cancel keeps the folder
+    // The window closed and opened again: the instrument still knows the folder.
+    editor.reset();
+    open();
+    const auto& again = editor->fileBar().files();
+    EXPECT_EQ(again.startingPoint(FileAction::openPhrase), dir.getFile());
+    EXPECT_EQ(again.startingPoint(FileAction::saveMidi), dir.getFile().getChildFile(title + ".mid"));
+
+    // It stays out of the host project.
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    EXPECT_FALSE(state.toString().contains(dir.getFile().getFileName()));
+}
+
+TEST_F(FileActions, TheWindowShowsTheOpenPhraseFileMarkedWhenEditedSince)
+{
+    auto& name = control<juce::Label>("phraseFile");
+    EXPECT_EQ(name.getText(), "");
+    ASSERT_TRUE(tavr::savePhraseFile(test_melodies::rich(), file("riff.velto")));
+
+    chosen(FileAction::openPhrase, file("riff.velto"));
+    ASSERT_EQ(notice(), succeeded);
+    EXPECT_EQ(name.getText(), "riff.velto");
+    EXPECT_EQ(editor->fileBar().files().startingPoint(FileAction::savePhrase), file("riff.velto"));
+    editOnce();
+    EXPECT_EQ(name.getText(), "riff.velto (edited)");
+    processor.session().undo();
+    EXPECT_EQ(name.getText(), "riff.velto");
+    editOnce();
+
+    chosen(FileAction::savePhrase, file("riff two"));
+    ASSERT_EQ(notice(), succeeded);
+    EXPECT_EQ(name.getText(), "riff two.velto");
+    // A refused file changes nothing of it.
+    ASSERT_TRUE(file("broken.velto").replaceWithText("<MELODY"));
+    chosen(FileAction::openPhrase, file("broken.velto"));
+    ASSERT_EQ(notice(), failed);
+    EXPECT_EQ(name.getText(), "riff two.velto");
+    editor.reset();
+    open();
+    EXPECT_EQ(control<juce::Label>("phraseFile").getText(), "riff two.velto");
+}
+
 TEST_F(FileActions, CancelShowsNothingAndChangesNothing)
 {
     editOnce();

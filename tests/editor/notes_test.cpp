@@ -257,6 +257,43 @@ TEST_F(NoteEditing, ALockedNoteRefusesArrowPitchChangesWithANotice)
               "This note is locked. Disable LOCK to edit its pitch.");
 }
 
+// Regression: a click on a locked step did nothing without a word, while the Up arrow said why.
+TEST_F(NoteEditing, EveryClickOnALockedStepButAltsShowsTheArrowsNotice)
+{
+    using MK = ModifierKeys;
+    const std::pair<const char*, ModifierKeys> clicks[] = {
+        {"draw", left},
+        {"shift", with(left, MK::shiftModifier)},
+        {"right", right},
+        {"ctrl", with(left, MK::ctrlModifier)},
+    };
+    auto m = plain16();
+    m.steps[9].locked = true;
+    use(m);
+    auto& line = control<juce::Label>("notice");
+    for (const auto& [what, mods] : clicks)
+    {
+        SCOPED_TRACE(what);
+        line.setText("before", juce::dontSendNotification);
+        tap(700, 611, mods);
+        EXPECT_EQ(line.getText(), "This note is locked. Disable LOCK to edit its pitch.");
+        EXPECT_EQ(working(), m);
+    }
+    // Alt unlocks it and says nothing; a stroke that only passes over a locked step says nothing.
+    line.setText("before", juce::dontSendNotification);
+    tap(700, 611, with(left, MK::altModifier));
+    EXPECT_EQ(line.getText(), "before");
+    EXPECT_FALSE(step(9).locked);
+    use(m);
+    line.setText("before", juce::dontSendNotification);
+    press(630, 611);
+    drag(700, 611);
+    drag(770, 611);
+    release(770, 611);
+    EXPECT_EQ(line.getText(), "before");
+    EXPECT_EQ(step(9), m.steps[9]);
+}
+
 TEST_F(NoteEditing, CtrlZUndoesCtrlShiftZRedoesAndOtherKeysAreNotUsed)
 {
     using MK = ModifierKeys;

@@ -260,12 +260,12 @@ TEST_F(EditorTest, EveryControlHasItsDesignBoundsAndScalesWithTheWindow)
         {"startingPoint", {532, 204, 328, 34}}, {"generate", {876, 204, 140, 34}},
         {"variation", {1028, 204, 128, 34}},    {"help", {246, 508, 714, 28}},
         {"undo", {978, 508, 82, 30}},           {"redo", {1072, 508, 82, 30}},
-        {"stepLine", {40, 810, 606, 28}},       {"seedCaption", {40, 866, 52, 30}},
-        {"seed", {96, 866, 108, 30}},           {"reverse", {232, 866, 118, 30}},
-        {"rotate", {362, 866, 110, 30}},        {"degreeUp", {484, 866, 132, 30}},
-        {"degreeDown", {628, 866, 132, 30}},    {"openPhrase", {40, 920, 144, 44}},
-        {"savePhrase", {196, 920, 144, 44}},    {"saveMidi", {632, 920, 148, 44}},
-        {"dragMidi", {792, 920, 164, 44}},
+        {"stepLine", {40, 810, 606, 28}},       {"phraseFile", {250, 868, 370, 26}},
+        {"seedCaption", {40, 900, 52, 30}},     {"seed", {96, 900, 108, 30}},
+        {"reverse", {232, 900, 118, 30}},       {"rotate", {362, 900, 110, 30}},
+        {"degreeUp", {484, 900, 132, 30}},      {"degreeDown", {628, 900, 132, 30}},
+        {"openPhrase", {40, 938, 144, 44}},     {"savePhrase", {196, 938, 144, 44}},
+        {"saveMidi", {632, 938, 148, 44}},      {"dragMidi", {792, 938, 164, 44}},
     };
     for (int i = 0; i < 8; ++i)
     {

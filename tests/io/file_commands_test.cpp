@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace
@@ -121,14 +123,17 @@ TEST(DragOutWriting, WritesANewFileAtTheTempoInUseBeforeTheDragStarts)
         dragged.push_back(file);
         return true;
     };
-    EXPECT_EQ(tavr::dragOutMidi(test_melodies::rich(), 300.0, startDrag), "");
-    EXPECT_EQ(tavr::dragOutMidi(test_melodies::rich(), 300.0, startDrag), "");
+    tavr::Melody m = test_melodies::rich();
+    m.seed = static_cast<uint32_t>(getpid()); // other test programs drag at the same time
+    EXPECT_EQ(tavr::dragOutMidi(m, 300.0, startDrag), "");
+    EXPECT_EQ(tavr::dragOutMidi(m, 300.0, startDrag), "");
     ASSERT_EQ(dragged.size(), 2u);
     EXPECT_NE(dragged[0], dragged[1]);
     for (const auto& file : dragged)
     {
         EXPECT_EQ(file.getParentDirectory(), juce::File::getSpecialLocation(juce::File::tempDirectory));
-        EXPECT_TRUE(file.getFileName().startsWith("Tavrin VELTO - "));
+        EXPECT_TRUE(
+            file.getFileName().startsWith("VELTO G Phrygian dominant 240 - seed " + juce::String(m.seed)));
         EXPECT_EQ(summarise(file).microsecondsPerBeat, 250000.0); // limited to 240 BPM
         EXPECT_TRUE(file.existsAsFile());                         // left in place after the drag
         file.deleteFile();

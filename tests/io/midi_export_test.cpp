@@ -96,7 +96,7 @@ TEST_F(MidiExport, HeaderMetaEventsAndEndOfTrack)
     EXPECT_EQ(static_cast<int>(events[1]["clocks_per_click"]), 24);
     EXPECT_EQ(static_cast<int>(events[1]["notated_32nd_notes_per_beat"]), 8);
     EXPECT_EQ(events[2]["kind"].toString(), "track_name");
-    EXPECT_EQ(events[2]["name"].toString(), "Tavrin / generated melody");
+    EXPECT_EQ(events[2]["name"].toString(), "VELTO C Natural minor 145 - seed 1"); // what the phrase is
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(static_cast<int>(events[i]["tick"]), 0);
     EXPECT_EQ(events.getLast()["kind"].toString(), "end_of_track");

@@ -42,12 +42,11 @@ TEST(XmlReader, WhatWeWriteReadsAsTheFrameworksTreeOfIt)
         EXPECT_TRUE(tavr::readMelody(tree, back));
         EXPECT_EQ(back, m);
     }
-    // Comments, processing instructions and text carry nothing of ours and are skipped.
-    const juce::ValueTree skipped = read("<!-- note --><a x=\"&lt;1&#62;\"> <?p?>y<b/><!-- c --></a>");
+    // Comments and text carry nothing of ours and are skipped.
+    const juce::ValueTree skipped = read("<!-- note --><a x=\"&lt;1&#62;\"> y<b/><!-- c --></a>");
     ASSERT_TRUE(skipped.hasType("a"));
     EXPECT_EQ(skipped["x"].toString(), "<1>");
     EXPECT_EQ(skipped.getNumChildren(), 1);
-    EXPECT_TRUE(read(hangingTexts[1], 2).hasType("MELODY"));
 }
 
 TEST(XmlReader, MalformedTextAndDocumentTypesAreRefused)
@@ -69,6 +68,8 @@ TEST(XmlReader, MalformedTextAndDocumentTypesAreRefused)
         "<MELODY>&#x",
         "<VELTO><PARAM id=\"tone\" value=\"&#xacc",
         "<!DOCTYPE a><a/>", // a document type, where entities are declared
+        hangingTexts[0],    // a processing instruction inside an element
+        hangingTexts[1],
         hangingTexts[2],
     };
     for (const char* text : refused)

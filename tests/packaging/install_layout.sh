@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # usage: install_layout.sh BUILD_DIR WITH_LV2(0|1)
 # Installs twice, for a user (prefix ~/.local) and under a system-like prefix, and checks that
-# the bundles are where hosts look, that the programs run from there and that the desktop entry
-# starts the installed application.
+# the bundles are where hosts look, that the programs run from there, that the desktop entry
+# starts the installed application, and that uninstalling removes exactly what was installed.
 set -euo pipefail
 build=$1
 with_lv2=$2
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Installing here rewrites the build's install manifest: the developer's own is put back.
+manifest="$build/install_manifest.txt"
+[ -f "$manifest" ] && cp "$manifest" "$work/kept-manifest"
+restore() {
+    if [ -f "$work/kept-manifest" ]; then cp "$work/kept-manifest" "$manifest"; else rm -f "$manifest"; fi
+    rm -rf "$work"
+}
+trap restore EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 need_file() { [ -f "$1" ] || fail "missing $1"; }
 need_exe() { [ -x "$1" ] || fail "missing or not executable: $1"; }
@@ -51,9 +59,34 @@ touch "$home/.vst3/Tavrin VELTO.vst3/Contents/stale-file"
 HOME="$home" cmake --install "$build" --prefix "$home/.local" >/dev/null
 [ ! -e "$home/.vst3/Tavrin VELTO.vst3/Contents/stale-file" ] || fail "reinstall kept a stale file in the bundle"
 
+# The manifest lists the bundles themselves; uninstalling leaves no file behind, and files of
+# other programs in the same folders stay.
+uninstall_check() { # root of everything installed, bundle folders...
+    local root=$1
+    shift
+    for bundle in "$@"; do
+        grep -qxF "$bundle" "$manifest" || fail "the install manifest does not list $bundle"
+    done
+    mkdir -p "$root/bin" && touch "$root/bin/other-program"
+    cmake -DMANIFEST="$manifest" -P "$source_dir/packaging/uninstall-velto.cmake" >/dev/null
+    local left
+    left=$(find "$root" -not -type d -not -name other-program)
+    [ -z "$left" ] || fail "uninstall left: $left"
+    for bundle in "$@"; do
+        [ ! -e "$bundle" ] || fail "uninstall left the bundle $bundle"
+    done
+    [ -e "$root/bin/other-program" ] || fail "uninstall removed another program's file"
+}
+bundles=("$home/.vst3/Tavrin VELTO.vst3")
+[ "$with_lv2" = 1 ] && bundles+=("$home/.lv2/Tavrin VELTO.lv2")
+uninstall_check "$home" "${bundles[@]}"
+
 # Any other prefix: everything below it, nothing in the home folder.
 sys="$work/usr"
 HOME="$home/elsewhere" cmake --install "$build" --prefix "$sys" >/dev/null
 check_layout "$sys" "$sys/lib/vst3" "$sys/lib/lv2"
 [ ! -e "$home/elsewhere" ] || fail "a system-like install wrote into the home folder"
+bundles=("$sys/lib/vst3/Tavrin VELTO.vst3")
+[ "$with_lv2" = 1 ] && bundles+=("$sys/lib/lv2/Tavrin VELTO.lv2")
+uninstall_check "$sys" "${bundles[@]}"
 echo "install layout ok"

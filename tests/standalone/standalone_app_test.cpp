@@ -259,6 +259,24 @@ TEST_F(Standalone, StartsShowsItsWindowSavesItsStateOnCloseAndRestoresItNextTime
     EXPECT_GT(differing, 200);
 }
 
+// Regression: the framework parsed the settings file at start, recursively, and a file nested a
+// hundred thousand levels deep ended the application before its window showed.
+TEST_F(Standalone, ADeeplyNestedSettingsFileIsSetAsideAndTheApplicationStartsAfresh)
+{
+    ASSERT_TRUE(settingsFile().getParentDirectory().createDirectory());
+    std::string deep = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<VALUE name=\"x\">";
+    ASSERT_TRUE(settingsFile().replaceWithData(deep.data(), deep.size()));
+
+    const juce::Image shot = session("deep");
+    ASSERT_TRUE(shot.isValid());
+    EXPECT_GT(distinctColours(shot), 20) << "the window looks empty";
+    const auto aside = settingsFile().getSiblingFile("Tavrin VELTO.settings.refused");
+    EXPECT_TRUE(aside.loadFileAsString().toStdString() == deep) << "the refused file is not kept as it was";
+    EXPECT_EQ(savedMelody(), tavr::initialMelody()); // a fresh settings file, written on close
+}
+
 // Regression: SIGTERM ended the application with nothing written, SIGINT wrote the settings
 // without the phrase, and a kill or a lost display lost everything since the start. Each session
 // here draws one note and ends another way; the next one starts from what the last one kept.

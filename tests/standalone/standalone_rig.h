@@ -150,6 +150,25 @@ inline juce::String stacksOf(pid_t pid)
     return out.fromFirstOccurrenceOf("\nThread ", true, false);
 }
 
+// What a part of the window says, read from its pixels by tesseract.
+inline juce::String textIn(const juce::Image& image, const juce::File& png)
+{
+    // Three times the size: tesseract reads the window's small light-on-dark text poorly.
+    const juce::Image large = image.rescaled(image.getWidth() * 3, image.getHeight() * 3);
+    png.deleteFile();
+    {
+        juce::FileOutputStream out(png);
+        if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream(large, out))
+            return {};
+    }
+    juce::ChildProcess ocr;
+    if (!ocr.start(juce::StringArray{"tesseract", png.getFullPathName(), "stdout", "--psm", "6"}))
+        return {};
+    const juce::String text = ocr.readAllProcessOutput();
+    ocr.waitForProcessToFinish(20000);
+    return text.replace("\n", " ");
+}
+
 using XConnection = Display;
 
 // An X server of the test's own: one to take away from the application, or one of a given size.

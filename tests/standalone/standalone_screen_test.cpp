@@ -23,25 +23,6 @@ const juce::File application{VELTO_STANDALONE_PATH};
 constexpr int screenWidth = 1920, screenHeight = 1200;
 const juce::Rectangle<int> statusLine{232, 96, 526, 32}, noticeLine{232, 134, 526, 26};
 
-// What a part of the window says, read from its pixels by tesseract.
-juce::String textIn(const juce::Image& image, const juce::File& png)
-{
-    // Three times the size: tesseract reads the window's small light-on-dark text poorly.
-    const juce::Image large = image.rescaled(image.getWidth() * 3, image.getHeight() * 3);
-    png.deleteFile();
-    {
-        juce::FileOutputStream out(png);
-        if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream(large, out))
-            return {};
-    }
-    juce::ChildProcess ocr;
-    if (!ocr.start(juce::StringArray{"tesseract", png.getFullPathName(), "stdout", "--psm", "6"}))
-        return {};
-    const juce::String text = ocr.readAllProcessOutput();
-    ocr.waitForProcessToFinish(20000);
-    return text.replace("\n", " ");
-}
-
 class StandaloneOnItsOwnScreen : public ::testing::Test
 {
   protected:

@@ -476,7 +476,7 @@ TEST_F(ComposeCli, AFailingBatchWritesNoFileAndAFolderIsNeverReplaced)
     ASSERT_TRUE(inTheWay.getChildFile("inside.txt").replaceWithText("keep"));
     ASSERT_TRUE(dir.getChildFile("x-5.mid").replaceWithText("old"));
     Outcome run = compose({"--count", "3", "--seed", "5", "--mid", path("x")});
-    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_NE(run.output.find("x-6.mid\" is a folder; nothing written"), std::string::npos) << run.output;
     EXPECT_EQ(dir.getChildFile("x-5.mid").loadFileAsString(), "old");
     EXPECT_EQ(listing().joinIntoString(" "), "x-5.mid x-6.mid x-6.mid/inside.txt");
@@ -485,7 +485,7 @@ TEST_F(ComposeCli, AFailingBatchWritesNoFileAndAFolderIsNeverReplaced)
     const juce::File empty = dir.getChildFile("d.mid");
     ASSERT_TRUE(empty.createDirectory());
     run = compose({"--mid", path("d.mid"), "--velto", path("d.velto")});
-    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_NE(run.output.find("d.mid\" is a folder"), std::string::npos) << run.output;
     EXPECT_TRUE(empty.isDirectory());
     EXPECT_FALSE(dir.getChildFile("d.velto").exists());
@@ -568,18 +568,23 @@ TEST_F(ComposeCli, VariationOfAPhraseFileFollowsTheSeedGivenAndCountVariesTheSam
     EXPECT_EQ(fromTyped.seed, 42u);
     EXPECT_EQ(fromTyped, varied(typed));
 
-    // Three takes on the same phrase, from the seeds after 98, 99 and 100.
+    // Three takes on the same phrase, from the seeds after 98, 99 and 100, numbered as takes:
+    // named by seed, they read as "takes 99 to 101".
     dir.getChildFile("v.velto").deleteFile();
     run = compose({"--in", path("p.velto"), "--variation", "--count", "3", "--velto", path("take")});
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(listing().joinIntoString(" "), "p.velto take-099.velto take-100.velto take-101.velto");
-    for (const uint32_t seed : {98u, 99u, 100u})
+    EXPECT_EQ(listing().joinIntoString(" "), "p.velto take-01.velto take-02.velto take-03.velto");
+    for (const uint32_t take : {1u, 2u, 3u})
     {
         Melody from = mine;
-        from.seed = seed;
-        const juce::String name = "take-" + juce::String(seed + 1).paddedLeft('0', 3) + ".velto";
+        from.seed = 97 + take;
+        const juce::String name = "take-0" + juce::String(take) + ".velto";
         EXPECT_EQ(readPhrase(dir.getChildFile(name)), varied(from)) << name;
     }
+    run = compose({"--in", path("p.velto"), "--variation", "--count", "100", "--velto", path("many")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(dir.getChildFile("many-001.velto").existsAsFile());
+    EXPECT_TRUE(dir.getChildFile("many-100.velto").existsAsFile());
 
     // Without a phrase file the phrase a fresh window opens with is varied, as its first
     // VARIATION does.
@@ -681,6 +686,127 @@ TEST_F(ComposeCli, NamesAreMatchedInAnyCaseAndByTheStartOfAnyWord)
     EXPECT_EQ(readPhrase(dir.getChildFile("s.velto")), composed(preset, 5));
 }
 
+TEST_F(ComposeCli, TakesTheWordsProducersUseForScalesKeysTempoAndLength)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        int32_t key, scale, tempo, length; // -1: as the opening phrase has it
+    };
+    const Melody opening = openingSettings();
+    const std::vector<Case> cases{
+        {{"--scale", "aeolian"}, -1, 0, -1, -1},
+        {{"--scale", "AEOL"}, -1, 0, -1, -1},
+        {{"--scale", "Ionian"}, -1, 1, -1, -1},
+        {{"--key", "Am"}, 9, 0, -1, -1},
+        {{"--key", "F# minor"}, 6, 0, -1, -1},
+        {{"--key", "bbm"}, 10, 0, -1, -1},
+        {{"--key", "Cmaj"}, 0, 1, -1, -1},
+        {{"--key", "Am", "--scale", "dorian"}, 9, 2, -1, -1}, // --scale wins, before or after
+        {{"--scale", "dorian", "--key", "Am"}, 9, 2, -1, -1},
+        {{"--key", "A"}, 9, opening.scale, -1, -1},
+        {{"--bpm", "138"}, -1, -1, 138, -1},
+        {{"--bars", "4"}, -1, -1, -1, 64},
+        {{"--bars", "1"}, -1, -1, -1, 16},
+    };
+    for (const auto& c : cases)
+    {
+        std::string trace;
+        for (const auto& a : c.args)
+            trace += a + " ";
+        SCOPED_TRACE(trace);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--velto", path("w")});
+        const Outcome run = compose(args);
+        ASSERT_EQ(run.status, 0) << run.output;
+        const Melody m = readPhrase(dir.getChildFile("w.velto"));
+        EXPECT_EQ(m.key, c.key < 0 ? opening.key : c.key);
+        EXPECT_EQ(m.scale, c.scale < 0 ? opening.scale : c.scale);
+        EXPECT_EQ(m.tempo, c.tempo < 0 ? opening.tempo : c.tempo);
+        EXPECT_EQ(m.length, c.length < 0 ? opening.length : c.length);
+    }
+
+    // "minor" alone is Natural minor, and the run says which others it fits.
+    const Outcome minor = compose({"--scale", "minor", "--velto", path("w")});
+    ASSERT_EQ(minor.status, 0) << minor.output;
+    EXPECT_EQ(readPhrase(dir.getChildFile("w.velto")).scale, 0);
+    EXPECT_NE(
+        minor.output.find("note: --scale \"minor\" is taken as \"Natural minor\"; it also fits \"Harmonic "
+                          "minor\", \"Melodic minor\" or \"Minor pentatonic\""),
+        std::string::npos)
+        << minor.output;
+
+    const std::vector<std::pair<std::vector<std::string>, std::string>> refused{
+        {{"--bars", "3"}, "--bars: \"3\" is not valid; expected 1, 2 or 4"},
+        {{"--bpm", "300"}, "--bpm: \"300\" is not valid; expected 40..240"},
+        {{"--key", "Ax"}, "--key: \"Ax\" is not valid"},
+        {{"--key", "Hm"}, "--key: \"Hm\" is not valid"},
+    };
+    for (const auto& [args, message] : refused)
+    {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        std::vector<std::string> all = args;
+        all.insert(all.end(), {"--velto", path("r")});
+        const Outcome run = compose(all);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
+        EXPECT_FALSE(dir.getChildFile("r.velto").exists());
+    }
+}
+
+TEST_F(ComposeCli, AnUnknownOptionGetsTheOneItMostLikelyMeant)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"--sed", "; did you mean --seed?"},
+        {"--temp", "; did you mean --tempo?"},
+        {"--bmp", "; did you mean --bpm?"},
+        {"--sclae", "; did you mean --scale?"},
+        {"--varation", "; did you mean --variation?"},
+        {"--colour", " (see --help)"}, // nothing near enough
+    };
+    for (const auto& [typed, answer] : cases)
+    {
+        SCOPED_TRACE(typed);
+        const Outcome run = compose({typed, "1", "--velto", path("u")});
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find("unknown option \"" + typed + "\"" + answer), std::string::npos)
+            << run.output;
+        EXPECT_TRUE(listing().isEmpty()) << listing().joinIntoString(", ");
+    }
+}
+
+// Regression: a missing folder said only "cannot write ...; nothing written", and a folder given
+// as --mid silently became a file beside it.
+TEST_F(ComposeCli, AMissingFolderOrAFolderAsTheFileIsNamedAsTheCause)
+{
+    ASSERT_TRUE(dir.getChildFile("pack").createDirectory());
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {{"--mid", path("none/amin")},
+         "--mid: the folder \"" + path("none") + "\" does not exist; create it first"},
+        {{"--count", "4", "--velto", path("none/amin")},
+         "--velto: the folder \"" + path("none") + "\" does not exist"},
+        {{"--mid", path("pack")},
+         "--mid: \"" + path("pack") + "\" is a folder; name a file in it, such as \"" + path("pack") +
+             "/phrase.mid\""},
+        {{"--velto", path("pack"), "--mid", path("pack/ok")},
+         "--velto: \"" + path("pack") + "\" is a folder"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.args[1]);
+        const Outcome run = compose(c.args);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("nothing written"), std::string::npos) << run.output;
+        EXPECT_EQ(listing().joinIntoString(" "), "pack");
+    }
+}
+
 TEST_F(ComposeCli, AnAmbiguousNameIsRefusedWithTheNamesItFits)
 {
     struct Case
@@ -690,7 +816,7 @@ TEST_F(ComposeCli, AnAmbiguousNameIsRefusedWithTheNamesItFits)
         std::string notListed;
     };
     const std::vector<Case> cases{
-        {{"--scale", "minor"},
+        {{"--scale", "min"},
          {"\"Natural minor\"", "\"Harmonic minor\"", "\"Melodic minor\"", "\"Minor pentatonic\""},
          "Phrygian"},
         {{"--scale", "PHRYG"}, {"\"Phrygian\" or \"Phrygian dominant\""}, "minor"},
@@ -735,10 +861,11 @@ TEST_F(ComposeCli, ListShowsEveryNamedValueWithItsNamesAndWritesNothing)
             std::string value = std::to_string(tavr::valueAt(s, k));
             value.insert(0, 4 - value.size(), ' ');
             const std::string line = value + "  " + names.names[k];
-            // Flat spellings follow their key.
+            // Flat spellings follow their key, other names their scale.
             has(s == Setting::key && std::string(names.names[k]).size() == 2
                     ? line + ", " + std::string(1, names.names[(k + 1) % 12][0]) + "b"
-                    : line);
+                : s == Setting::scale && k == 0 ? line + ", Aeolian"
+                                                : line);
         }
     }
     for (const auto& p : tavr::startingPoints)

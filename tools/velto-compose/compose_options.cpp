@@ -20,6 +20,36 @@ using tavr::Melody;
 // Flat spellings of the black keys, accepted besides the sharp names of the table.
 const NamedValue flatKeyNames[] = {{"Db", 1}, {"Eb", 3}, {"Gb", 6}, {"Ab", 8}, {"Bb", 10}};
 
+// Other names producers give scales, accepted besides the table's.
+const NamedValue scaleAliases[] = {{"Aeolian", 0}};
+
+// A word that fits several names but means one of them to most producers: it picks that one,
+// and the run notes the others.
+struct PreferredName
+{
+    tavr::Setting id;
+    const char* typed; // the whole word, any letter case
+    int32_t value;
+};
+const PreferredName preferredNames[] = {{tavr::Setting::scale, "minor", 0}};
+
+// A key with a quality after it ("Am", "F# minor", "Cmaj") also names the scale, unless --scale
+// is given.
+struct KeyQuality
+{
+    const char* suffix;
+    int32_t scale;
+};
+const KeyQuality keyQualities[] = {{"m", 0}, {"min", 0}, {"minor", 0}, {"maj", 1}, {"major", 1}};
+
+// Other option names for the same setting: --bpm is --tempo.
+struct OptionAlias
+{
+    const char* alias;
+    tavr::Setting id;
+};
+const OptionAlias optionAliases[] = {{"bpm", tavr::Setting::tempo}};
+
 // The four reshaping commands by the names --transform takes, with the window's buttons.
 struct TransformName
 {
@@ -117,6 +147,8 @@ std::vector<NamedValue> namesOf(const Choice& c)
         names.push_back({labels.names[k], tavr::valueAt(c.id, k)});
     if (c.id == tavr::Setting::key)
         names.insert(names.end(), std::begin(flatKeyNames), std::end(flatKeyNames));
+    if (c.id == tavr::Setting::scale)
+        names.insert(names.end(), std::begin(scaleAliases), std::end(scaleAliases));
     return names;
 }
 
@@ -222,16 +254,76 @@ struct OptionArgument
     }
 };
 
+// "minor" for --scale: the preferred value, and a note naming the other names it fits.
+bool takePreferred(const Choice& choice, const OptionArgument& arg, ComposeRequest& request)
+{
+    for (const auto& p : preferredNames)
+        if (p.id == choice.id && lowerCase(arg.value) == p.typed)
+        {
+            request.settings.push_back({choice.id, p.value});
+            const std::string chosen = tavr::labels(choice.id).names[tavr::indexOf(choice.id, p.value)];
+            std::vector<std::string> others;
+            for (const auto& name : matchName(arg.value, namesOf(choice)).candidates)
+                if (name != chosen)
+                    others.push_back(name);
+            request.notes.push_back("--" + arg.option + " \"" + arg.value + "\" is taken as \"" + chosen +
+                                    "\"; it also fits " + quotedList(others));
+            return true;
+        }
+    return false;
+}
+
+// "Am": the key, and the scale its quality names. False when the text is no key with a quality.
+bool takeKeyWithQuality(const Choice& choice, const OptionArgument& arg, ComposeRequest& request)
+{
+    if (choice.id != tavr::Setting::key)
+        return false;
+    const std::string typed = lowerCase(arg.value);
+    for (const auto& root : namesOf(choice))
+    {
+        const std::string name = lowerCase(root.name);
+        if (typed.rfind(name, 0) != 0)
+            continue;
+        std::string rest = typed.substr(name.size());
+        rest.erase(0, rest.find_first_not_of(' '));
+        for (const auto& q : keyQualities)
+            if (rest == q.suffix)
+            {
+                request.settings.push_back({choice.id, root.value});
+                request.keyScale = q.scale;
+                return true;
+            }
+    }
+    return false;
+}
+
 bool parseSetting(const Choice& choice, OptionArgument& arg, ComposeRequest& request, std::string& error)
 {
     if (!arg.takeValue(error))
         return false;
+    if (takePreferred(choice, arg, request) || takeKeyWithQuality(choice, arg, request))
+        return true;
     const auto parsed = parseNamed(
         arg.option, arg.value, takesNames(choice) ? namesOf(choice) : std::vector<NamedValue>{},
         [id = choice.id](int64_t n) { return tavr::accepts(id, n); }, rangeText(choice), error);
     if (!parsed)
         return false;
     request.settings.push_back({choice.id, *parsed});
+    return true;
+}
+
+// --bars 1, 2 or 4: the phrase length in bars of sixteen steps.
+bool parseBars(OptionArgument& arg, ComposeRequest& request, std::string& error)
+{
+    if (!arg.takeValue(error))
+        return false;
+    const auto n = parseNumber(arg.value);
+    if (!n || !tavr::accepts(tavr::Setting::length, *n * 16))
+    {
+        error = badValue(arg.option, arg.value, "1, 2 or 4");
+        return false;
+    }
+    request.settings.push_back({tavr::Setting::length, static_cast<int32_t>(*n * 16)});
     return true;
 }
 
@@ -327,12 +419,18 @@ bool parseIn(OptionArgument& arg, ComposeRequest& request, std::string& error)
 
 bool parseMid(OptionArgument& arg, ComposeRequest& request, std::string& error)
 {
-    return arg.takeValue(error) && outputName(arg.option, arg.value, "mid", request.midFile, error);
+    if (!arg.takeValue(error))
+        return false;
+    request.midTyped = arg.value;
+    return outputName(arg.option, arg.value, "mid", request.midFile, error);
 }
 
 bool parseVelto(OptionArgument& arg, ComposeRequest& request, std::string& error)
 {
-    return arg.takeValue(error) && outputName(arg.option, arg.value, "velto", request.veltoFile, error);
+    if (!arg.takeValue(error))
+        return false;
+    request.veltoTyped = arg.value;
+    return outputName(arg.option, arg.value, "velto", request.veltoFile, error);
 }
 
 // The options besides the settings, each with what it reads.
@@ -343,6 +441,7 @@ struct OptionKind
 };
 
 const OptionKind optionKinds[] = {
+    {"bars", parseBars},
     {"seed", parseSeed},
     {"count", parseCount},
     {"start", parseStart},
@@ -353,6 +452,19 @@ const OptionKind optionKinds[] = {
     {"mid", parseMid},
     {"velto", parseVelto},
 };
+
+// Every option name, for telling what a mistyped one was meant to be.
+std::vector<std::string> optionNames()
+{
+    std::vector<std::string> names{"help"};
+    for (const auto& c : choices())
+        names.push_back(optionOf(c));
+    for (const auto& alias : optionAliases)
+        names.push_back(alias.alias);
+    for (const auto& kind : optionKinds)
+        names.push_back(kind.name);
+    return names;
+}
 
 // One argument starting with "--", with the next one when it takes it as its value.
 bool parseOption(const std::vector<std::string>& args, size_t& i, ComposeRequest& request, std::string& error)
@@ -366,14 +478,21 @@ bool parseOption(const std::vector<std::string>& args, size_t& i, ComposeRequest
         option.hasValue = true;
     }
 
+    std::string setting = option.option;
+    for (const auto& alias : optionAliases)
+        if (setting == alias.alias)
+            setting = tavr::info(alias.id).name;
     const auto choice = std::find_if(choices().begin(), choices().end(),
-                                     [&option](const Choice& c) { return option.option == optionOf(c); });
+                                     [&setting](const Choice& c) { return setting == optionOf(c); });
     if (choice != choices().end())
         return parseSetting(*choice, option, request, error);
     for (const auto& kind : optionKinds)
         if (option.option == kind.name)
             return kind.parse(option, request, error);
-    error = "unknown option \"" + arg + "\" (see --help)";
+    error = "unknown option \"" + arg + "\"";
+    if (const std::string meant = nearestName(option.option, optionNames()); !meant.empty())
+        error += "; did you mean --" + meant + "?";
+    error += " (see --help)";
     return false;
 }
 } // namespace
@@ -396,6 +515,12 @@ bool parseComposeArguments(const std::vector<std::string>& args, ComposeRequest&
         if (!parseOption(args, i, request, error))
             return false;
     }
+    // "Am" names the scale only where --scale does not.
+    const bool scaleGiven =
+        std::any_of(request.settings.begin(), request.settings.end(),
+                    [](const ComposeRequest::Setting& s) { return s.id == tavr::Setting::scale; });
+    if (request.keyScale && !scaleGiven)
+        request.settings.push_back({tavr::Setting::scale, *request.keyScale});
     if (!request.help && !request.list && request.midFile.empty() && request.veltoFile.empty())
     {
         error = "nothing to write: give --mid FILE and/or --velto FILE (see --help)";
@@ -440,11 +565,11 @@ void usageSource(std::ostringstream& out)
            "                             N into SEED\n"
            "  --count N                  1.."
         << maxComposeCount
-        << ": writes N phrases from consecutive seeds (with --in and\n"
-           "                             --variation: N variations of the file's phrase); each file\n"
-           "                             name then gets \"-SEED\" before its extension, the seed written\n"
-           "                             padded with zeros to the width of the largest one\n"
-           "                             (ideas-098, ideas-099, ideas-100)\n";
+        << ": writes N phrases from consecutive seeds; each file name then\n"
+           "                             gets \"-SEED\" before its extension, the seed padded with\n"
+           "                             zeros to the width of the largest one (ideas-098,\n"
+           "                             ideas-099, ideas-100). With --in and --variation: N\n"
+           "                             variations of the file's phrase, numbered take-01 .. take-N\n";
 }
 
 // The window's commands, run on the phrase in the order given.
@@ -472,10 +597,14 @@ void usageSetting(std::ostringstream& out, const Choice& c)
         out << indent;
         for (int k = 0; k < names.count; ++k)
             out << tavr::valueAt(c.id, k) << " " << names.names[k] << (k + 1 < names.count ? ", " : "\n");
+        out << indent << "with a quality (Am, \"F# minor\", Cmaj) it also sets the scale,\n"
+            << indent << "Natural minor or Major, unless --scale is given\n";
         return;
     }
     for (int k = 0; k < names.count; ++k)
         out << indent << tavr::valueAt(c.id, k) << " \"" << names.names[k] << "\"\n";
+    if (c.id == tavr::Setting::scale)
+        out << indent << "also \"Aeolian\" (Natural minor); \"minor\" alone is Natural minor\n";
 }
 
 void usageSettings(std::ostringstream& out)
@@ -483,7 +612,13 @@ void usageSettings(std::ostringstream& out)
     out << "\n"
            "Settings (each one overrides the starting point and the phrase file):\n";
     for (const auto& c : choices())
+    {
         usageSetting(out, c);
+        if (c.id == tavr::Setting::length)
+            helpLine(out, "--bars 1, 2 or 4", "the phrase length in bars (--bars 4 is --length 64)");
+        if (c.id == tavr::Setting::tempo)
+            helpLine(out, "--bpm N", "the same as --tempo");
+    }
 }
 
 // How names are matched, the output options, the exit status and examples.
@@ -492,9 +627,11 @@ const char* const usageClosing =
     "Names are matched in any letter case, and the start of any word of a name is enough when\n"
     "no other name has a word starting so: --scale \"phrygian d\" is \"Phrygian dominant\",\n"
     "--scale ionian is \"Major / Ionian\", --start uplift is \"Uplifting trance\". A start that\n"
-    "fits several names is refused with the names it fits (--scale minor: \"Natural minor\",\n"
+    "fits several names is refused with the names it fits (--scale min: \"Natural minor\",\n"
     "\"Harmonic minor\", \"Melodic minor\", \"Minor pentatonic\"). A name typed whole always\n"
-    "counts: \"Phrygian\" is \"Phrygian\", not \"Phrygian dominant\". --list shows every name.\n"
+    "counts: \"Phrygian\" is \"Phrygian\", not \"Phrygian dominant\"; \"minor\" alone is \"Natural\n"
+    "minor\", with a note naming the other minor scales. --list shows every name. An unknown\n"
+    "option is refused with the option it most likely meant (--sed: did you mean --seed?).\n"
     "\n"
     "Output (extension added when missing):\n"
     "  --mid FILE                 write the phrase as a Standard MIDI File (.mid)\n"
@@ -505,12 +642,14 @@ const char* const usageClosing =
     "\n"
     "Options take their value as the next argument or after '=' (--seed=42).\n"
     "Every file is written completely beside its target before any target is replaced; on any\n"
-    "error nothing is written and no file changes. A folder is never replaced. The paths\n"
+    "error nothing is written and no file changes. A folder is never replaced: a folder given as\n"
+    "the file, or a file in a folder that does not exist, is refused as a bad value. The paths\n"
     "written are printed, one per line.\n"
     "\n"
     "Exit status: 0 written, 1 a file could not be read or written, 2 a bad option or value\n"
-    "(an unknown or ambiguous name too), steps that do not fit, or an --in file that a newer\n"
-    "VELTO saved in a format this version does not read.\n"
+    "(an unknown or ambiguous name, a folder as the file or a missing folder too), steps that\n"
+    "do not fit, or an --in file that a newer VELTO saved in a format this version does not\n"
+    "read.\n"
     "\n"
     "Examples:\n"
     "  velto-compose --start \"Goa spiral\" --key F# --seed 7 --mid goa.mid\n"

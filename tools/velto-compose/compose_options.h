@@ -21,6 +21,10 @@ struct ComposeRequest
     bool countGiven = false;
     std::string midFile; // as typed, extension added when missing
     std::string veltoFile;
+    std::string midTyped, veltoTyped; // exactly as typed
+    // What the run took a name to mean where another reading was possible ("minor").
+    std::vector<std::string> notes;
+    std::optional<int32_t> keyScale; // the scale a key's quality names ("Am"), unless --scale is given
     bool help = false;
     bool list = false; // --list: the names of every named value
 

@@ -21,15 +21,47 @@ namespace
 {
 using tavr::Melody;
 
-// The name of one phrase of a run: as given for a single phrase, else with its seed, padded with
-// zeros to `width` digits so that the files of a run sort by seed.
-juce::File targetFile(const std::string& name, int count, uint32_t seed, int width)
+juce::File typedFile(const std::string& name)
 {
-    const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(name));
+    return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(name));
+}
+
+// The name of one phrase of a run: as given for a single phrase, else with its number in the
+// run (variations of one phrase: 01, 02, ...) or its seed, padded with zeros to `width` digits
+// so that the files of a run sort.
+juce::File targetFile(const std::string& name, int count, juce::int64 number, int width)
+{
+    const juce::File file = typedFile(name);
     if (count == 1)
         return file;
     return file.getSiblingFile(file.getFileNameWithoutExtension() + "-" +
-                               juce::String(seed).paddedLeft('0', width) + file.getFileExtension());
+                               juce::String(number).paddedLeft('0', width) + file.getFileExtension());
+}
+
+// A typed output name that cannot be a file of the run: a folder, or a name in a folder that
+// does not exist. Caught before anything is composed, as a bad value.
+bool checkOutputName(const char* option, const std::string& typed, const std::string& withExtension,
+                     std::string& error)
+{
+    if (typed.empty())
+        return true;
+    const juce::File given = typedFile(typed);
+    if (given.isDirectory())
+    {
+        error = std::string("--") + option + ": \"" + typed +
+                "\" is a folder; name a file in it, such as \"" +
+                given.getChildFile(juce::String("phrase.") + option).getFullPathName().toStdString() +
+                "\"; nothing written";
+        return false;
+    }
+    const juce::File folder = typedFile(withExtension).getParentDirectory();
+    if (!folder.isDirectory())
+    {
+        error = std::string("--") + option + ": the folder \"" + folder.getFullPathName().toStdString() +
+                "\" does not exist; create it first; nothing written";
+        return false;
+    }
+    return true;
 }
 
 // A command of the run on the phrase, followed by what the window's session does after every
@@ -131,14 +163,18 @@ bool composePhrases(const velto::ComposeRequest& request, const Melody& base, st
 bool buildOutputs(const velto::ComposeRequest& request, const std::vector<Melody>& phrases,
                   std::vector<tavr::PendingFile>& outputs, std::string& error)
 {
-    int width = 1;
+    // Variations of one phrase are numbered 01..N; other runs go by seed.
+    const bool numbered = request.varies() && !request.composes();
+    int width = numbered ? std::max(2, juce::String(request.count).length()) : 1;
     for (const auto& melody : phrases)
-        width = std::max(width, juce::String(melody.seed).length());
-    for (const auto& melody : phrases)
+        width = numbered ? width : std::max(width, juce::String(melody.seed).length());
+    for (size_t n = 0; n < phrases.size(); ++n)
     {
+        const Melody& melody = phrases[n];
+        const juce::int64 number = numbered ? static_cast<juce::int64>(n + 1) : melody.seed;
         if (!request.midFile.empty())
         {
-            outputs.push_back({targetFile(request.midFile, request.count, melody.seed, width), {}});
+            outputs.push_back({targetFile(request.midFile, request.count, number, width), {}});
             if (!midiBytes(melody, outputs.back().bytes))
             {
                 error = "cannot build the MIDI file";
@@ -147,7 +183,7 @@ bool buildOutputs(const velto::ComposeRequest& request, const std::vector<Melody
         }
         if (!request.veltoFile.empty())
         {
-            outputs.push_back({targetFile(request.veltoFile, request.count, melody.seed, width), {}});
+            outputs.push_back({targetFile(request.veltoFile, request.count, number, width), {}});
             if (!phraseBytes(melody, outputs.back().bytes))
             {
                 error = "cannot build the phrase file";
@@ -174,6 +210,11 @@ int run(const std::vector<std::string>& args)
         std::cout << velto::composeNameList();
         return 0;
     }
+    if (!checkOutputName("mid", request.midTyped, request.midFile, error) ||
+        !checkOutputName("velto", request.veltoTyped, request.veltoFile, error))
+        return fail(2, error);
+    for (const auto& note : request.notes)
+        std::cerr << "velto-compose: note: " << note << "\n";
 
     Melody base;
     if (const int status = startingPhrase(request, base, error); status != 0)
@@ -185,6 +226,10 @@ int run(const std::vector<std::string>& args)
     std::vector<tavr::PendingFile> outputs;
     if (!buildOutputs(request, phrases, outputs, error))
         return fail(1, error);
+    for (const auto& o : outputs)
+        if (o.target.isDirectory())
+            return fail(2,
+                        "\"" + o.target.getFullPathName().toStdString() + "\" is a folder; nothing written");
 
     // All files of the run or none: a failure puts back whatever this run had replaced.
     juce::String writeError;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace velto
 {
@@ -69,6 +70,38 @@ std::string quotedList(const std::vector<std::string>& names)
     for (size_t k = 0; k < names.size(); ++k)
         text += "\"" + names[k] + "\"" + (k + 2 < names.size() ? ", " : k + 1 < names.size() ? " or " : "");
     return text;
+}
+
+std::string nearestName(const std::string& typed, const std::vector<std::string>& names)
+{
+    const std::string a = lowerCase(typed);
+    std::string best;
+    // At most two edits, and fewer than half the typed letters.
+    size_t bestDistance = std::min<size_t>(2, a.empty() ? 0 : (a.size() - 1) / 2) + 1;
+    for (const auto& name : names)
+    {
+        const std::string b = lowerCase(name);
+        // Edit distance with swaps of neighbours (optimal string alignment).
+        std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+        for (size_t i = 0; i <= a.size(); ++i)
+            d[i][0] = i;
+        for (size_t j = 0; j <= b.size(); ++j)
+            d[0][j] = j;
+        for (size_t i = 1; i <= a.size(); ++i)
+            for (size_t j = 1; j <= b.size(); ++j)
+            {
+                d[i][j] =
+                    std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+                if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                    d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        if (d[a.size()][b.size()] < bestDistance)
+        {
+            bestDistance = d[a.size()][b.size()];
+            best = name;
+        }
+    }
+    return best;
 }
 
 } // namespace velto

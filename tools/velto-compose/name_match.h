@@ -39,4 +39,8 @@ std::string lowerCase(std::string s);
 // "a", "a or b", "a, b or c", each in double quotes.
 std::string quotedList(const std::vector<std::string>& names);
 
+// The name a mistyped one was most likely meant to be: the nearest by letters changed, added,
+// dropped or swapped, when at most two are and fewer than half the typed ones; else empty.
+std::string nearestName(const std::string& typed, const std::vector<std::string>& names);
+
 } // namespace velto
