@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-// Each loop here is built twice, for AVX2 and for the baseline (SSE2 on x86-64); the program's
-// loader picks the clone the processor runs, once.
+// Each loop here is built twice, for x86-64-v3 (AVX2 with fused multiply-add) and for the
+// baseline (SSE2); the program's loader picks the clone the processor runs, once.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define VELTO_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else

@@ -3,8 +3,8 @@
 #include "engine/audition_tables.h"
 
 // The preview voices' inner loops: plain loops over voices and samples that the compiler
-// vectorises, built once for AVX2 and once for the baseline processor, the clone picked when the
-// program loads.
+// vectorises, built once for AVX2 with fused multiply-add and once for the baseline processor,
+// the clone picked when the program loads.
 namespace velto::audition
 {
 
