@@ -4,8 +4,10 @@
 #include <cmath>
 
 // Each loop here is built twice, for x86-64-v3 (AVX2 with fused multiply-add) and for the
-// baseline (SSE2); the program's loader picks the clone the processor runs, once.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// baseline (SSE2); the program's loader picks the clone the processor runs, once. The loader
+// runs that choice before a sanitizer's runtime is up, so a sanitized build has the baseline only.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) &&      \
+    !defined(__SANITIZE_ADDRESS__)
 #define VELTO_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define VELTO_VECTOR_CLONES
