@@ -140,12 +140,9 @@ void AuditionVoices::describeVoice(size_t n, int sounding, audition::MixVoice& r
     r.audible = sounding;
 
     // The phasor at the voice's last audible sample.
-    const auto& block = oscillators.blockTurn[n][static_cast<size_t>(sounding / audition::turnBlock)];
-    const auto& rest = oscillators.sampleTurn[n][static_cast<size_t>(sounding % audition::turnBlock)];
-    const double tc = block.cos * rest.cos - block.sin * rest.sin;
-    const double ts = block.sin * rest.cos + block.cos * rest.sin;
-    phasorSin[n] = s * tc + c * ts;
-    phasorCos[n] = c * tc - s * ts;
+    const audition::Rotation t = oscillators.turn(n, sounding);
+    phasorSin[n] = s * t.cos + c * t.sin;
+    phasorCos[n] = c * t.cos - s * t.sin;
     sinceSync[n] += sounding;
 }
 

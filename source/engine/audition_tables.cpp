@@ -60,11 +60,18 @@ void Oscillators::fill(double sampleRate)
             sampleTurn[n][m] = turnBy(step, static_cast<int>(m));
         for (size_t i = 0; i < turnCos[n].size(); ++i)
         {
-            const Rotation turn = turnBy(step, static_cast<int>(i + 1));
-            turnCos[n][i] = static_cast<float>(turn.cos);
-            turnSin[n][i] = static_cast<float>(turn.sin);
+            const Rotation t = turn(n, static_cast<int>(i + 1));
+            turnCos[n][i] = static_cast<float>(t.cos);
+            turnSin[n][i] = static_cast<float>(t.sin);
         }
     }
+}
+
+Rotation Oscillators::turn(size_t n, int samples) const
+{
+    const Rotation& block = blockTurn[n][static_cast<size_t>(samples / turnBlock)];
+    const Rotation& rest = sampleTurn[n][static_cast<size_t>(samples % turnBlock)];
+    return {block.cos * rest.cos - block.sin * rest.sin, block.sin * rest.cos + block.cos * rest.sin};
 }
 
 } // namespace velto::audition

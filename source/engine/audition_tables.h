@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 // What the preview voices compute their runs from, for one sample rate.
 namespace velto::audition
@@ -51,6 +52,9 @@ struct Smoothers
 struct Oscillators
 {
     void fill(double sampleRate);
+
+    // Note n's phasor turned by `samples` samples, 0 <= samples <= runLength.
+    Rotation turn(size_t n, int samples) const;
 
     std::array<double, 128> frequency{};
     std::array<double, 128> phaseStep{}; // cycles a sample
