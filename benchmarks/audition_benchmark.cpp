@@ -1,6 +1,6 @@
-// The preview voices alone: nanoseconds per output sample for each build of the inner loops
-// this processor runs, with 1 to 16 voices held (after their attack) or releasing, in runs of
-// 512 samples, for the soft pluck (tone 0) and the pure sine (tone 2).
+// The preview voices alone: nanoseconds per output sample with 1 to 16 voices held (after their
+// attack) or releasing, in runs of 512 samples, for the soft pluck (tone 0) and the pure sine
+// (tone 2).
 //   build/benchmarks/velto_audition_benchmark [--benchmark_filter=...]
 
 #include "engine/audition.h"
@@ -19,11 +19,11 @@ using velto::AuditionVoices;
 // Each iteration times ten runs of 512 samples: of voices held after their attack, or of
 // voices released from full level (they fall silent after fifteen runs); the notes start anew
 // between iterations, untimed.
-void renderVoices(benchmark::State& state, AuditionVoices::Vectors build, bool releasing)
+void renderVoices(benchmark::State& state, bool releasing)
 {
     const auto voiceCount = static_cast<int>(state.range(0));
     const auto tone = static_cast<int>(state.range(1));
-    AuditionVoices voices(build);
+    AuditionVoices voices;
     voices.prepare(48000.0);
     std::array<float, 2048> out{};
     constexpr int runs = 10;
@@ -56,24 +56,15 @@ void renderVoices(benchmark::State& state, AuditionVoices::Vectors build, bool r
 
 void registerAll()
 {
-    using V = AuditionVoices::Vectors;
-    const std::vector<std::pair<V, const char*>> builds{
-        {V::fma, "fma"}, {V::avx, "avx"}, {V::baseline, "baseline"}};
-    for (const auto& [build, name] : builds)
+    for (const bool releasing : {false, true})
     {
-        if (!AuditionVoices::canRun(build))
-            continue;
-        for (const bool releasing : {false, true})
-        {
-            const std::string title = std::string(name) + (releasing ? "/released" : "/held");
-            auto* b =
-                benchmark::RegisterBenchmark(title.c_str(), [build = build, releasing](benchmark::State& s)
-                                             { renderVoices(s, build, releasing); });
-            for (const int tone : {0, 2})
-                for (const int count : {1, 2, 4, 8, 16})
-                    b->Args({count, tone});
-            b->UseManualTime();
-        }
+        auto* b =
+            benchmark::RegisterBenchmark(releasing ? "released" : "held",
+                                         [releasing](benchmark::State& s) { renderVoices(s, releasing); });
+        for (const int tone : {0, 2})
+            for (const int count : {1, 2, 4, 8, 16})
+                b->Args({count, tone});
+        b->UseManualTime();
     }
 }
 } // namespace

@@ -17,50 +17,8 @@ constexpr int resyncSamples = 4096;
 
 } // namespace
 
-bool AuditionVoices::canRun(Vectors vectors)
-{
-    switch (vectors)
-    {
-    case Vectors::widest:
-    case Vectors::baseline:
-        return true;
-#if defined(__x86_64__) || defined(__i386__)
-    case Vectors::fma:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    case Vectors::avx:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx");
-#else
-    case Vectors::fma:
-    case Vectors::avx:
-        return false;
-#endif
-    }
-    return false;
-}
-
-AuditionVoices::AuditionVoices(Vectors vectors)
-{
-    if (vectors == Vectors::widest)
-        vectors = canRun(Vectors::fma)   ? Vectors::fma
-                  : canRun(Vectors::avx) ? Vectors::avx
-                                         : Vectors::baseline;
-    if (!canRun(vectors))
-        vectors = Vectors::baseline;
-    chosen = vectors;
-    kernels = &audition::baselineKernels();
-#if defined(__x86_64__) || defined(__i386__)
-    if (chosen == Vectors::fma)
-        kernels = &audition::fmaKernels();
-    else if (chosen == Vectors::avx)
-        kernels = &audition::avxKernels();
-#endif
-}
-
 void AuditionVoices::prepare(double newSampleRate)
 {
-    sampleRate = newSampleRate;
     voicePhase.fill(0.0);
     voiceEnvelope.fill(0.0);
     voiceAmplitude.fill(0.0);
@@ -69,7 +27,8 @@ void AuditionVoices::prepare(double newSampleRate)
     phasorCos.fill(1.0);
     sinceSync.fill(0);
     activeMask = {};
-    turns.fill(sampleRate);
+    smoothers.fill(newSampleRate);
+    oscillators.fill(newSampleRate);
 }
 
 void AuditionVoices::noteEvent(int note, int velocity)
@@ -97,7 +56,7 @@ void AuditionVoices::noteEvent(int note, int velocity)
 AuditionVoices::VoiceProbe AuditionVoices::probe(int note) const
 {
     const auto i = static_cast<size_t>(std::clamp(note, 0, 127));
-    return {voicePhase[i], voiceEnvelope[i], voiceAmplitude[i], turns.frequency[i], voiceGate[i]};
+    return {voicePhase[i], voiceEnvelope[i], voiceAmplitude[i], oscillators.frequency[i], voiceGate[i]};
 }
 
 float AuditionVoices::renderSample(int tone, double gain)
@@ -109,28 +68,22 @@ float AuditionVoices::renderSample(int tone, double gain)
 
 void AuditionVoices::render(float* out, float* copy, int count, int tone, double gain)
 {
-    for (int done = 0; done < count; done += runLength)
-        renderRun(out + done, copy != nullptr ? copy + done : nullptr, std::min(runLength, count - done),
-                  tone, gain);
+    for (int done = 0; done < count; done += audition::runLength)
+        renderRun(out + done, copy != nullptr ? copy + done : nullptr,
+                  std::min(audition::runLength, count - done), tone, gain);
 }
 
 int AuditionVoices::audibleSamples(double envelope, int count) const
 {
     // The released envelope only falls: the first run sample below the silence threshold ends
     // the voice's sound. Most runs end above it.
-    if (envelope * smoothers.fall[static_cast<size_t>(count - 1)] >= silence)
+    const auto& fall = smoothers.fall;
+    if (envelope * fall[static_cast<size_t>(count - 1)] >= silence)
         return count;
-    int low = 0;
-    int high = count;
-    while (low < high)
-    {
-        const int mid = (low + high) / 2;
-        if (envelope * smoothers.fall[static_cast<size_t>(mid)] < silence)
-            high = mid;
-        else
-            low = mid + 1;
-    }
-    return low;
+    const auto end = fall.begin() + count;
+    return static_cast<int>(
+        std::partition_point(fall.begin(), end, [&](double f) { return envelope * f >= silence; }) -
+        fall.begin());
 }
 
 // Voice n's part of the run to the mix, when audible, and its phasor, phase and envelope moved to
@@ -148,12 +101,12 @@ void AuditionVoices::advanceVoice(size_t n, int count, bool audible, int& voiceC
     if (sounding > 0)
     {
         // p is positive and far below 2^53: its integer part by truncation is its floor.
-        const double p = voicePhase[n] + sounding * turns.phaseStep[n];
+        const double p = voicePhase[n] + sounding * oscillators.phaseStep[n];
         voicePhase[n] = p - static_cast<double>(static_cast<int64_t>(p));
     }
-    const auto lastSample = static_cast<size_t>(count - 1);
+    const auto last = static_cast<size_t>(count - 1);
     const double after =
-        held ? std::min(1.0, e + (1.0 - e) * smoothers.rise[lastSample]) : e * smoothers.fall[lastSample];
+        held ? std::min(1.0, e + (1.0 - e) * smoothers.rise[last]) : e * smoothers.fall[last];
     voiceEnvelope[n] = after;
     // A released voice below the threshold stays silent: only a note-on, which comes between
     // runs, raises its envelope again.
@@ -176,66 +129,41 @@ void AuditionVoices::describeVoice(size_t n, int sounding, audition::MixVoice& r
     const double c = phasorCos[n];
     // The mix is the soft clip's input: a quarter of the plain sum, exactly.
     const double a = 0.25 * voiceAmplitude[n];
-    r.blockCos = turns.blockCos[n].data();
-    r.blockSin = turns.blockSin[n].data();
-    r.laneCos = turns.laneCos[n].data();
-    r.laneSin = turns.laneSin[n].data();
-    r.blockDecay = held ? smoothers.attackBlockDecay.data() : smoothers.releaseBlockDecay.data();
-    r.laneDecay = held ? smoothers.attackLaneDecay.data() : smoothers.releaseLaneDecay.data();
-    r.sin0 = static_cast<float>(s);
-    r.cos0 = static_cast<float>(c);
     // Held: a e + a (1 - e) (1 - decay^(i + 1)); released: a e decay^(i + 1).
     r.base = static_cast<float>(held ? a : 0.0);
-    r.scale = static_cast<float>(held ? a * (1.0 - e) : a * e);
-    r.held = held;
+    r.scale = static_cast<float>(held ? -a * (1.0 - e) : a * e);
+    r.decay = held ? smoothers.attackDecay.data() : smoothers.releaseDecay.data();
+    r.turnCos = oscillators.turnCos[n].data();
+    r.turnSin = oscillators.turnSin[n].data();
+    r.sin0 = static_cast<float>(s);
+    r.cos0 = static_cast<float>(c);
     r.audible = sounding;
 
-    // The phasor at the voice's last audible sample, turned in double precision.
-    const auto& block = turns.blockTurn[n][static_cast<size_t>(sounding / lanes)];
-    const auto& rest = turns.sampleTurn[n][static_cast<size_t>(sounding % lanes)];
-    const double tc = block.cos * rest.cos - block.sin * rest.sin;
-    const double ts = block.sin * rest.cos + block.cos * rest.sin;
-    phasorSin[n] = s * tc + c * ts;
-    phasorCos[n] = c * tc - s * ts;
+    // The phasor at the voice's last audible sample.
+    const audition::Rotation t = oscillators.turn(n, sounding);
+    phasorSin[n] = s * t.cos + c * t.sin;
+    phasorCos[n] = c * t.cos - s * t.sin;
     sinceSync[n] += sounding;
 }
 
 void AuditionVoices::renderRun(float* out, float* copy, int count, int tone, double gain)
 {
-    const auto silent = [&]
-    {
-        std::fill(out, out + count, 0.0f);
-        if (copy != nullptr)
-            std::fill(copy, copy + count, 0.0f);
-    };
-    if (!anyActive())
-    {
-        // Idle voices only keep decaying below the silence threshold: nothing to compute.
-        silent();
-        return;
-    }
-
     const bool audible = gain != 0.0;
     int voiceCount = 0;
-    for (int word = 0; word < 2; ++word)
-    {
-        uint64_t bits = activeMask[static_cast<size_t>(word)];
-        while (bits != 0)
-        {
-            const int bit = __builtin_ctzll(bits);
-            bits &= bits - 1;
-            advanceVoice(static_cast<size_t>(word * 64 + bit), count, audible, voiceCount);
-        }
-    }
+    for (size_t word = 0; word < activeMask.size(); ++word)
+        for (uint64_t bits = activeMask[word]; bits != 0; bits &= bits - 1)
+            advanceVoice(word * 64 + static_cast<size_t>(__builtin_ctzll(bits)), count, audible, voiceCount);
 
-    if (!audible)
+    // With no voice sounding, or the preview off, the run is silence.
+    if (voiceCount == 0)
+        std::fill(out, out + count, 0.0f);
+    else
     {
-        silent();
-        return;
+        audition::mixVoices(runVoices.data(), voiceCount, count, audition::waveformOf(tone), mix.data());
+        audition::softClip(mix.data(), out, count, static_cast<float>(gain));
     }
-
-    kernels->mix(runVoices.data(), voiceCount, count, audition::waveformOf(tone), mix.data());
-    kernels->clip(mix.data(), out, copy, count, static_cast<float>(gain));
+    if (copy != nullptr)
+        std::copy(out, out + count, copy);
 }
 
 } // namespace velto

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "engine/audition_kernels.h"
+#include "engine/audition_mix.h"
 #include "engine/audition_tables.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace velto
@@ -15,32 +16,13 @@ namespace velto
 // Rendering works on runs of samples between note events. Within a run every envelope follows
 // its closed form (the one-pole smoother from where it stands), so a released voice knows in
 // advance the sample at which it falls silent, and every oscillator sample is the voice's phasor
-// turned by a table rotation, eight consecutive samples side by side, so that no recurrence runs
-// along the samples and the vector units carry them. The voices' state stays in double
-// precision; the samples are computed in single precision, the output's own.
+// turned by a table rotation, so that no recurrence runs along the samples and the compiler can
+// vectorise the loop over them. The voices' state stays in double precision; the samples are
+// computed in single precision, the output's own.
 class AuditionVoices
 {
   public:
-    // Which build of the inner loops runs: the widest the processor offers, or a given one.
-    // Every build follows the plain formula within a millionth; their samples may differ in the
-    // last bits.
-    enum class Vectors
-    {
-        widest,
-        fma,      // AVX2 with fused multiply-add
-        avx,      // AVX
-        baseline, // the compiler's baseline: SSE2 on x86-64
-    };
-
-    // Whether this processor runs the build (widest and baseline always).
-    static bool canRun(Vectors vectors);
-
-    explicit AuditionVoices(Vectors vectors = Vectors::widest);
-
-    // The build chosen at construction: never widest.
-    Vectors vectors() const { return chosen; }
-
-    // Silences every voice and fills the frequency and rotation tables for the sample rate.
+    // Silences every voice and fills the tables for the sample rate.
     void prepare(double newSampleRate);
 
     // A note-on (velocity above 0) restarts the voice from silence; a note-off releases it.
@@ -58,7 +40,7 @@ class AuditionVoices
     // Whether any voice may still sound; while none does, render writes only zeros.
     bool anyActive() const { return (activeMask[0] | activeMask[1]) != 0; }
 
-    // One voice as the plain formula describes it, for tests to compare.
+    // One voice as the per-sample formula describes it, for tests to compare.
     struct VoiceProbe
     {
         double phase;     // in cycles, 0 <= phase < 1
@@ -70,18 +52,10 @@ class AuditionVoices
     VoiceProbe probe(int note) const;
 
   private:
-    static constexpr int runLength = audition::runLength;
-    static constexpr int lanes = audition::lanes;
-    static constexpr int runBlocks = audition::runBlocks;
-
-    Vectors chosen = Vectors::baseline;
-    const audition::Kernels* kernels = nullptr;
-
     // Voices that may sound: set by a note-on, cleared once a released voice falls silent.
     // Bits are visited in ascending note order so the mix adds up as a plain loop would.
     std::array<uint64_t, 2> activeMask{};
 
-    double sampleRate = 48000.0;
     std::array<double, 128> voicePhase{};
     std::array<double, 128> voiceEnvelope{};
     std::array<double, 128> voiceAmplitude{};
@@ -93,12 +67,12 @@ class AuditionVoices
     std::array<double, 128> phasorCos{};
     std::array<int32_t, 128> sinceSync{};
 
-    audition::SmootherTables smoothers;
-    audition::RotationTables turns;
+    audition::Smoothers smoothers;
+    audition::Oscillators oscillators;
 
     // The run being rendered: its voices and the mix of all of them, one value per sample.
     std::array<audition::MixVoice, 128> runVoices{};
-    alignas(64) std::array<float, runLength + lanes> mix{};
+    alignas(64) std::array<float, audition::runLength> mix{};
 
     void renderRun(float* out, float* copy, int count, int tone, double gain);
     void advanceVoice(size_t n, int count, bool audible, int& voiceCount);

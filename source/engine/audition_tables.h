@@ -1,58 +1,67 @@
 #pragma once
 
-#include "engine/audition_kernels.h"
-
 #include <array>
+#include <cstddef>
 
+// What the preview voices compute their runs from, for one sample rate.
 namespace velto::audition
 {
 
-// The envelope smoothers, run sample by run sample: what carries a voice's state across a run
-// (in double precision) and what its samples are computed from (in single precision).
-struct SmootherTables
+// Samples one run may span.
+constexpr int runLength = 512;
+// A phasor is carried to the end of a run by a turn of 8j samples and one of m < 8 more.
+constexpr int turnBlock = 8;
+constexpr int runBlocks = runLength / turnBlock;
+
+// A turn of a voice's phasor.
+struct Rotation
 {
-    static constexpr double attackRate = 0.003;
-    static constexpr double releaseRate = 0.0015;
-
-    // Built from the smoothers' own recurrences, so that a run from silence or from full level
-    // follows the plain per-sample formula to the last bit.
-    SmootherTables();
-
-    // rise[i]: a held envelope started from 0 after i + 1 samples; fall[i]: a released one
-    // started from 1.
-    std::array<double, runLength> rise{};
-    std::array<double, runLength> fall{};
-    // The decays (1 - rate)^(i + 1) at run sample i = 8j + k, split into a block and a lane factor.
-    alignas(64) std::array<float, runBlocks> attackBlockDecay{};
-    alignas(64) std::array<float, runBlocks> releaseBlockDecay{};
-    alignas(32) std::array<float, lanes> attackLaneDecay{};
-    alignas(32) std::array<float, lanes> releaseLaneDecay{};
+    double cos;
+    double sin;
 };
 
-// Per MIDI note, for one sample rate: the rotation by 8j samples (j = 0..64) and by m samples
-// (m = 0..7) that carry a phasor to the end of a run; the rotations by 8j samples and by k + 1
-// samples (k = 0..7) that give a run's samples, in single precision.
-struct RotationTables
+// The envelope's one-pole smoothers. Their rates are given per sample at 48 kHz and scaled to
+// the sample rate, so that attack and release take the same time at every rate.
+struct Smoothers
 {
-    struct Rotation
-    {
-        double cos;
-        double sin;
-    };
+    static constexpr double referenceRate = 48000.0;
+    static constexpr double attackAtReference = 0.003;   // time constant about 7 ms
+    static constexpr double releaseAtReference = 0.0015; // about 14 ms
+
+    // The rate per sample at `sampleRate` that decays as `atReference` does at 48 kHz:
+    // 1 - (1 - atReference)^(48000 / sampleRate), exactly `atReference` at 48 kHz.
+    static double scaled(double atReference, double sampleRate);
 
     void fill(double sampleRate);
+
+    double attackRate = attackAtReference;
+    double releaseRate = releaseAtReference;
+    // rise[i]: a held envelope started from 0 after i + 1 samples; fall[i]: a released one
+    // started from 1. Built from the smoothers' own recurrences, so that a run from silence or
+    // from full level follows the per-sample formula to the last bit.
+    std::array<double, runLength> rise{};
+    std::array<double, runLength> fall{};
+    // The decays (1 - rate)^(i + 1) at run sample i, in single precision.
+    std::array<float, runLength> attackDecay{};
+    std::array<float, runLength> releaseDecay{};
+};
+
+// Per MIDI note: its frequency, its phase step, the turns of its phasor by 8j samples
+// (j = 0..64) and by m samples (m = 0..7), and in single precision by i + 1 samples for every
+// run sample i.
+struct Oscillators
+{
+    void fill(double sampleRate);
+
+    // Note n's phasor turned by `samples` samples, 0 <= samples <= runLength.
+    Rotation turn(size_t n, int samples) const;
 
     std::array<double, 128> frequency{};
     std::array<double, 128> phaseStep{}; // cycles a sample
     std::array<std::array<Rotation, runBlocks + 1>, 128> blockTurn{};
-    std::array<std::array<Rotation, lanes>, 128> sampleTurn{};
-    alignas(64) std::array<std::array<float, runBlocks>, 128> blockCos{};
-    alignas(64) std::array<std::array<float, runBlocks>, 128> blockSin{};
-    alignas(32) std::array<std::array<float, lanes>, 128> laneCos{};
-    alignas(32) std::array<std::array<float, lanes>, 128> laneSin{};
+    std::array<std::array<Rotation, turnBlock>, 128> sampleTurn{};
+    std::array<std::array<float, runLength>, 128> turnCos{};
+    std::array<std::array<float, runLength>, 128> turnSin{};
 };
-
-// The waveform of a preview tone: 0 soft pluck, 2 pure sine, anything else bright pluck.
-Waveform waveformOf(int tone);
 
 } // namespace velto::audition

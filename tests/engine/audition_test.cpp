@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <random>
 #include <vector>
@@ -16,14 +18,21 @@ using velto::AuditionVoices;
 
 namespace
 {
-// The preview voice exactly as its formula reads: three library sines per voice and sample.
+// The preview voice exactly as its formula reads: three library sines per voice and sample, and
+// the envelope's rates per sample at 48 kHz turned into the rates with the same decay per second.
 struct PlainVoices
 {
     std::array<double, 128> phase{}, envelope{}, amplitude{};
     std::array<bool, 128> gate{};
     double sampleRate;
+    double attack;
+    double release;
 
-    explicit PlainVoices(double rate) : sampleRate(rate) {}
+    explicit PlainVoices(double rate)
+        : sampleRate(rate), attack(1.0 - std::pow(1.0 - 0.003, 48000.0 / rate)),
+          release(1.0 - std::pow(1.0 - 0.0015, 48000.0 / rate))
+    {
+    }
 
     void noteEvent(int n, int v)
     {
@@ -43,7 +52,7 @@ struct PlainVoices
         for (size_t n = 0; n < 128; ++n)
         {
             double e = envelope[n];
-            e = gate[n] ? std::min(1.0, e + (1.0 - e) * 0.003) : e - e * 0.0015;
+            e = gate[n] ? std::min(1.0, e + (1.0 - e) * attack) : e - e * release;
             envelope[n] = e;
             if (e < 0.00001)
                 continue;
@@ -143,22 +152,6 @@ Comparison compareWithPlain(const Traffic& t, int tone, AuditionVoices& fast, Pl
     return c;
 }
 
-const char* buildName(AuditionVoices::Vectors v)
-{
-    switch (v)
-    {
-    case AuditionVoices::Vectors::widest:
-        return "widest";
-    case AuditionVoices::Vectors::fma:
-        return "AVX2 and FMA";
-    case AuditionVoices::Vectors::avx:
-        return "AVX";
-    case AuditionVoices::Vectors::baseline:
-        return "baseline";
-    }
-    return "?";
-}
-
 void expectSameVoices(const AuditionVoices& fast, const PlainVoices& plain)
 {
     for (int n = 0; n < 128; ++n)
@@ -172,6 +165,46 @@ void expectSameVoices(const AuditionVoices& fast, const PlainVoices& plain)
             EXPECT_NEAR(v.envelope, plain.envelope[i], 1e-12) << n;
         }
     }
+}
+
+// A fixed piece for the preview at 48 kHz, as the voices rendered it in release 0.1.1 (stored in
+// preview_48k.f32 beside this file, one run of samples per tone): chords and retriggers, releases
+// into silence, runs of every length, silent stretches and a cluster that drives the soft clip
+// past its gentle range.
+constexpr int recordedSamples = 32000;
+constexpr int recordedTones[] = {0, 1, 2};
+
+std::vector<float> playRecordedPiece(AuditionVoices& voices, int tone)
+{
+    voices.prepare(48000.0);
+    std::mt19937 rng(2101); // its sequence is the same in every library
+    const auto draw = [&](unsigned n) { return static_cast<int>(rng() % n); };
+    std::vector<float> out;
+    std::vector<float> run(3000);
+    for (int group = 0; out.size() < recordedSamples; ++group)
+    {
+        if (group % 12 == 11) // everything off, and a long release into silence
+            for (int n = 0; n < 128; ++n)
+                voices.noteEvent(n, 0);
+        else if (group % 12 == 5) // a loud cluster
+            for (int n = 60; n < 76; ++n)
+                voices.noteEvent(n, 118);
+        else
+            for (int e = 1 + draw(3); e > 0; --e)
+                voices.noteEvent(36 + draw(70), draw(2) == 0 ? 0 : (draw(2) == 0 ? 88 : 118));
+        int length = group % 12 == 11 ? 2999 : (draw(4) == 0 ? draw(18) : draw(1400));
+        length = std::min(length, recordedSamples - static_cast<int>(out.size()));
+        const double gain = draw(7) == 0 ? 0.0 : 0.45;
+        voices.render(run.data(), length, tone, gain);
+        out.insert(out.end(), run.begin(), run.begin() + length);
+    }
+    return out;
+}
+
+std::string recordedPiecePath()
+{
+    const char* root = std::getenv("VELTO_SOURCE_DIR");
+    return std::string(root != nullptr ? root : ".") + "/tests/engine/preview_48k.f32";
 }
 } // namespace
 
@@ -189,72 +222,75 @@ TEST(Audition, FirstSampleOfANote)
     EXPECT_NEAR(v.probe(60).frequency, 261.6255653, 1e-6);
 }
 
-TEST(Audition, AttackAndReleaseTimes)
+namespace
+{
+// Samples from a note-on until the envelope reaches 0.95, and from the note-off of a voice at
+// full level until it falls silent, where its phase stands still.
+struct EnvelopeTimes
+{
+    int attack = 0;
+    int release = 0;
+};
+
+EnvelopeTimes envelopeTimes(double rate)
 {
     AuditionVoices v;
-    v.prepare(48000.0);
+    v.prepare(rate);
     v.noteEvent(60, 100);
-    int toAttack = 0;
-    while (v.probe(60).envelope < 0.95)
-    {
+    EnvelopeTimes t;
+    for (; v.probe(60).envelope < 0.95; ++t.attack)
         v.renderSample(0, 0.18);
-        ++toAttack;
-    }
-    EXPECT_NEAR(toAttack, 1000, 10);
-
-    for (int i = 0; i < 20000; ++i)
+    while (v.probe(60).envelope < 1.0 - 1e-12)
         v.renderSample(0, 0.18);
-    ASSERT_NEAR(v.probe(60).envelope, 1.0, 1e-12);
 
     v.noteEvent(60, 0);
-    int toIdle = 0;
-    while (v.anyActive())
-    {
+    for (; v.anyActive() && t.release < 100000; ++t.release)
         v.renderSample(0, 0.18);
-        ++toIdle;
-        ASSERT_LT(toIdle, 20000);
-    }
-    EXPECT_NEAR(toIdle, 7700, 60);
     EXPECT_LT(v.probe(60).envelope, 0.00001);
     const double phase = v.probe(60).phase;
     EXPECT_EQ(v.renderSample(0, 0.18), 0.0f);
-    EXPECT_EQ(v.probe(60).phase, phase); // a silent voice's phase stands still
+    EXPECT_EQ(v.probe(60).phase, phase);
+    return t;
+}
+} // namespace
+
+TEST(Audition, AttackAndReleaseTimes)
+{
+    const EnvelopeTimes t = envelopeTimes(48000.0);
+    EXPECT_NEAR(t.attack, 1000, 10);
+    EXPECT_NEAR(t.release, 7700, 60);
 }
 
-// Every build of the inner loops that this processor runs; the others are named as skipped.
-std::vector<AuditionVoices::Vectors> buildsHere()
+TEST(Audition, AttackAndReleaseLastAsLongAtEverySampleRate)
 {
-    using V = AuditionVoices::Vectors;
-    std::vector<V> builds;
-    for (const V v : {V::fma, V::avx, V::baseline})
+    // In milliseconds as at 48 kHz; each time counts whole samples of its own rate.
+    const EnvelopeTimes reference = envelopeTimes(48000.0);
+    const auto ms = [](int samples, double rate) { return 1000.0 * samples / rate; };
+    for (const double rate : {44100.0, 88200.0, 96000.0, 192000.0})
     {
-        if (AuditionVoices::canRun(v))
-            builds.push_back(v);
-        else
-            std::cout << "[ SKIPPED  ] the " << buildName(v) << " build: this processor cannot run it\n";
+        SCOPED_TRACE(testing::Message() << rate << " Hz");
+        const EnvelopeTimes t = envelopeTimes(rate);
+        const double tolerance = ms(1, rate) + ms(1, 48000.0);
+        EXPECT_NEAR(ms(t.attack, rate), ms(reference.attack, 48000.0), tolerance);
+        EXPECT_NEAR(ms(t.release, rate), ms(reference.release, 48000.0), tolerance);
     }
-    return builds;
 }
 
-TEST(Audition, EveryBuildMatchesThePlainFormulaWithinAMillionth)
+TEST(Audition, MatchesThePlainFormulaWithinAMillionth)
 {
-    // Every kind of traffic for each tone, with each build of the inner loops, compared sample
-    // by sample; then the voices' phases, gates and levels.
-    for (const auto vectors : buildsHere())
-    {
-        ASSERT_EQ(AuditionVoices(vectors).vectors(), vectors);
-        for (const Traffic& t : traffics)
-            for (const int tone : {0, 1, 2, 7})
-            {
-                SCOPED_TRACE(testing::Message() << t.name << ", tone " << tone << ", " << buildName(vectors));
-                AuditionVoices fast(vectors);
-                PlainVoices plain(t.rate);
-                const Comparison c = compareWithPlain(t, tone, fast, plain);
-                EXPECT_LT(c.worst, 1e-6);
-                EXPECT_GT(c.loudest, 0.05);
-                expectSameVoices(fast, plain);
-            }
-    }
+    // Every kind of traffic for each tone, compared sample by sample; then the voices' phases,
+    // gates and levels.
+    for (const Traffic& t : traffics)
+        for (const int tone : {0, 1, 2, 7})
+        {
+            SCOPED_TRACE(testing::Message() << t.name << ", tone " << tone);
+            AuditionVoices fast;
+            PlainVoices plain(t.rate);
+            const Comparison c = compareWithPlain(t, tone, fast, plain);
+            EXPECT_LT(c.worst, 1e-6);
+            EXPECT_GT(c.loudest, 0.05);
+            expectSameVoices(fast, plain);
+        }
 }
 
 TEST(Audition, AChordHeldForTwentySecondsStaysOnTheFormula)
@@ -349,4 +385,35 @@ TEST(Audition, PlaybackSoundsItsOwnMidiThroughTheVoices)
     EXPECT_LT(worst, 1e-6);
     EXPECT_GT(loudest, 0.05f);
     EXPECT_GT(silent, 10000); // the stop reaches silence
+}
+
+TEST(Audition, SoundsAsRecordedAt48kHz)
+{
+    // The stored piece played again, sample by sample within a millionth, for every tone; an
+    // unknown tone plays as the bright pluck.
+    std::ifstream file(recordedPiecePath(), std::ios::binary);
+    ASSERT_TRUE(file) << "no " << recordedPiecePath() << " (ctest sets VELTO_SOURCE_DIR)";
+    std::vector<float> recorded(std::size(recordedTones) * recordedSamples + 1);
+    file.read(reinterpret_cast<char*>(recorded.data()),
+              static_cast<std::streamsize>(recorded.size() * sizeof(float)));
+    ASSERT_EQ(file.gcount(), static_cast<std::streamsize>((recorded.size() - 1) * sizeof(float)));
+
+    for (size_t t = 0; t < std::size(recordedTones); ++t)
+        for (const int tone : {recordedTones[t], recordedTones[t] == 1 ? 7 : recordedTones[t]})
+        {
+            SCOPED_TRACE(testing::Message() << "tone " << tone);
+            AuditionVoices voices;
+            const auto played = playRecordedPiece(voices, tone);
+            ASSERT_EQ(played.size(), static_cast<size_t>(recordedSamples));
+            double worst = 0.0;
+            float loudest = 0.0f;
+            for (size_t i = 0; i < played.size(); ++i)
+            {
+                const float expected = recorded[t * recordedSamples + i];
+                worst = std::max(worst, std::abs(static_cast<double>(played[i]) - expected));
+                loudest = std::max(loudest, std::abs(expected));
+            }
+            EXPECT_LT(worst, 1e-6);
+            EXPECT_GT(loudest, 0.4f); // the cluster reached the soft clip's loud range
+        }
 }
