@@ -1,5 +1,6 @@
 #include "model/initial_melody.h"
 #include "support/engine_rig.h"
+#include "support/test_melodies.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,6 @@ using Notes = std::vector<MidiNote>;
 
 namespace
 {
-// 16 steps climbing the natural minor scale of C (octave 1), no rests, gate 65.
-tavr::Melody climbingSixteen()
-{
-    tavr::Melody m;
-    m.length = 16;
-    for (int i = 0; i < 16; ++i)
-        m.steps[static_cast<size_t>(i)].degree = i % 7;
-    return m;
-}
 
 int firstSampleAt(double beats, double beatsPerSample)
 {
@@ -32,7 +24,7 @@ TEST(BlockProcessing, FollowsThePlayingHostOnItsBeatGrid)
 {
     EngineRig rig;
     auto& p = rig.engine;
-    ASSERT_TRUE(p.melodies().offer(climbingSixteen()));
+    ASSERT_TRUE(p.melodies().offer(test_melodies::climbingSixteen()));
     rig.head.bpm = 140.0;
     rig.head.isPlaying = true;
     const double b = 140.0 / (60.0 * 48000.0);
@@ -168,7 +160,7 @@ TEST(BlockProcessing, LocalStopSilencesAPlayingHostUntilItsNextStopAndStart)
 {
     EngineRig rig;
     auto& p = rig.engine;
-    auto melody = climbingSixteen();
+    auto melody = test_melodies::climbingSixteen();
     melody.harmony = 4; // three notes at a time
     ASSERT_TRUE(p.melodies().offer(melody));
     rig.head.isPlaying = true;
@@ -281,7 +273,7 @@ TEST(BlockProcessing, MonitorOffGivesExactZerosAndTheSameMidi)
     for (EngineRig* rig : {&on, &off})
     {
         rig->head.isPlaying = true;
-        ASSERT_TRUE(rig->engine.melodies().offer(climbingSixteen()));
+        ASSERT_TRUE(rig->engine.melodies().offer(test_melodies::climbingSixteen()));
     }
 
     const double b = 120.0 / (60.0 * 48000.0);

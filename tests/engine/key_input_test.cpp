@@ -1,5 +1,6 @@
 #include "engine/key_input.h"
 #include "support/engine_rig.h"
+#include "support/test_melodies.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,6 @@ using Notes = std::vector<MidiNote>;
 
 namespace
 {
-// 16 steps climbing C natural minor from C3 (note 48), no rests, gate 65: a step every 6000
-// samples at 120 BPM and 48 kHz, each note 3900 samples long.
-tavr::Melody climbingSixteen()
-{
-    tavr::Melody m;
-    m.length = 16;
-    for (int i = 0; i < 16; ++i)
-        m.steps[static_cast<size_t>(i)].degree = i % 7;
-    return m;
-}
 
 // A host rolling from beat 0 at 120 BPM in 512-sample blocks; `input` for each block by number.
 Notes roll(EngineRig& rig, int blocks, const std::function<void(int block, juce::MidiBuffer&)>& input = {})
@@ -64,7 +55,7 @@ TEST(KeyInput, APlayedKeyFoldsIntoMinusSixToFiveSemitonesFromTheRoot)
 TEST(KeyInput, ANoteOnOfAIntoACPhrasePlaysTheNextNotesThreeLowerOnlyFromItsSampleOn)
 {
     EngineRig rig;
-    ASSERT_TRUE(rig.engine.melodies().offer(climbingSixteen()));
+    ASSERT_TRUE(rig.engine.melodies().offer(test_melodies::climbingSixteen()));
     rig.set("transpose", 1.0f);
     // A4 at sample 6500 (block 12, sample 356), after step 1 started at 6000 and while it sounds.
     const Notes notes = roll(rig, 40,
@@ -93,16 +84,16 @@ TEST(KeyInput, WithOffInputNotesChangeNothingAndSwitchingOffReturnsToZeroAtOnce)
             in.addEvent(juce::MidiMessage::noteOn(1, 52, 0.5f), 0); // E: +4
     };
     EngineRig plain;
-    ASSERT_TRUE(plain.engine.melodies().offer(climbingSixteen()));
+    ASSERT_TRUE(plain.engine.melodies().offer(test_melodies::climbingSixteen()));
     const Notes untransposed = roll(plain, 40);
 
     EngineRig off;
-    ASSERT_TRUE(off.engine.melodies().offer(climbingSixteen()));
+    ASSERT_TRUE(off.engine.melodies().offer(test_melodies::climbingSixteen()));
     EXPECT_EQ(roll(off, 40, playedKey), untransposed);
     EXPECT_EQ(off.engine.status().transposition(), 0);
 
     EngineRig on;
-    ASSERT_TRUE(on.engine.melodies().offer(climbingSixteen()));
+    ASSERT_TRUE(on.engine.melodies().offer(test_melodies::climbingSixteen()));
     on.set("transpose", 1.0f);
     const Notes first = onsOnly(roll(on, 20, playedKey));
     ASSERT_GE(first.size(), 2u);

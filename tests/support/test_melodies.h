@@ -36,4 +36,15 @@ inline tavr::Melody rich()
     return m;
 }
 
+// 16 steps climbing C natural minor from C3 (note 48), no rests, gate 65: at 120 BPM and 48 kHz
+// a step every 6000 samples, each note 3900 samples long.
+inline tavr::Melody climbingSixteen()
+{
+    tavr::Melody m;
+    m.length = 16;
+    for (int i = 0; i < 16; ++i)
+        m.steps[static_cast<size_t>(i)].degree = i % 7;
+    return m;
+}
+
 } // namespace test_melodies
