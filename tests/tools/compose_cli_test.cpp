@@ -89,16 +89,19 @@ MidoView readWithMido(const juce::File& file)
     return view;
 }
 
-// The notes the phrase must sound, from the shared step layout.
-std::vector<Note> expectedNotes(const Melody& m)
+// The notes the phrase must sound in its first cycles, from the shared step layout.
+std::vector<Note> expectedNotes(const Melody& m, int cycles = 1)
 {
     std::vector<Note> out;
-    for (int n = 0; n < m.length; ++n)
-        for (const auto& note : tavr::stepNotes(m, n))
-        {
-            out.push_back({static_cast<int>(std::lround(note.start * 960)), note.pitch, note.velocity});
-            out.push_back({static_cast<int>(std::lround(note.end * 960)), note.pitch, 0});
-        }
+    for (int k = 0; k < cycles; ++k)
+        for (int n = 0; n < m.length; ++n)
+            for (const auto& note : tavr::cycleStepNotes(m, k, n))
+            {
+                const double at = k * m.length * 0.25;
+                out.push_back(
+                    {static_cast<int>(std::lround((at + note.start) * 960)), note.pitch, note.velocity});
+                out.push_back({static_cast<int>(std::lround((at + note.end) * 960)), note.pitch, 0});
+            }
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -290,6 +293,20 @@ TEST_F(ComposeCli, PhraseFileInputIsConvertedOrRecomposedAroundItsLockedSteps)
     EXPECT_NE(recomposed.steps, mine.steps);
 }
 
+TEST_F(ComposeCli, CyclesWriteThatManyCyclesOfTheLoopingPhrase)
+{
+    for (const int cycles : {1, 3, 256})
+    {
+        const Outcome run = compose({"--seed", "12", "--length", "16", "--cycles", std::to_string(cycles),
+                                     "--mid", path("loop.mid"), "--velto", path("loop.velto")});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const Melody m = readPhrase(dir.getChildFile("loop.velto"));
+        const MidoView view = readWithMido(dir.getChildFile("loop.mid"));
+        EXPECT_EQ(view.end, cycles * 240 * 16) << cycles;
+        EXPECT_EQ(view.notes, expectedNotes(m, cycles)) << cycles;
+    }
+}
+
 TEST_F(ComposeCli, BadValuesExitWithStatusTwoNameTheOptionAndWriteNothing)
 {
     struct Case
@@ -320,6 +337,8 @@ TEST_F(ComposeCli, BadValuesExitWithStatusTwoNameTheOptionAndWriteNothing)
         {{"--seed", "-1"}, "1..4294967295"},
         {{"--count", "0"}, "--count: \"0\" is not valid; expected 1..1000"},
         {{"--count", "1001"}, "1..1000"},
+        {{"--cycles", "0"}, "--cycles: \"0\" is not valid; expected 1..256"},
+        {{"--cycles", "257"}, "1..256"},
         {{"--start", "5"}, "--start: \"5\" is not valid; expected 1..4"},
         {{"--start", "Techno"},
          "\"Goa spiral\", \"Psy acid\", \"Uplifting trance\" or \"Progressive pulse\""},
