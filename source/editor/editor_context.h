@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/editing_session.h"
+#include "editor/export_cycles.h"
 #include "editor/window_size.h"
 #include "engine/playback_engine.h"
 
@@ -13,13 +14,14 @@ namespace velto
 
 // What the window works with, all owned by the processor and outliving the window: the editing
 // session, playback (its published status and transport requests), the host parameters and
-// the stored window size.
+// the stored window size and the export's cycle count.
 struct EditorContext
 {
     EditingSession& session;
     PlaybackEngine& playback;
     juce::AudioProcessorValueTreeState& parameters;
     WindowSize& windowSize;
+    ExportCycles& exportCycles;
     // Whether an audio device is open to run playback; asked on the message thread at every
     // poll. Only the standalone application sets it: a host always runs its plug-ins, so none
     // means there is.

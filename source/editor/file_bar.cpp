@@ -6,14 +6,15 @@
 namespace velto
 {
 
-FileBar::FileBar(EditingSession& editing, const PlaybackStatus& status,
+FileBar::FileBar(EditingSession& editing, const PlaybackStatus& status, ExportCycles& exportCycles,
                  std::function<void(const juce::String&)> showNotice)
-    : WindowPart({24, 866, 1152, 98}), session(editing), dialogs(editing, status, std::move(showNotice))
+    : WindowPart({24, 908, 1152, 94}), session(editing), cycles(exportCycles),
+      dialogs(editing, status, exportCycles, std::move(showNotice))
 {
-    place(seedCaption, {40, 866, 52, 30});
+    place(seedCaption, {40, 908, 52, 30});
     styleCaption(seedCaption, "SEED");
     seedCaption.setComponentID("seedCaption");
-    place(seedEditor, {96, 866, 108, 30});
+    place(seedEditor, {96, 908, 108, 30});
     seedEditor.setComponentID("seed");
     seedEditor.setName("Generation seed");
     seedEditor.setTooltip(
@@ -33,24 +34,24 @@ FileBar::FileBar(EditingSession& editing, const PlaybackStatus& status,
         std::function<void()> run;
     };
     const Command commands[] = {
-        {reverseButton, "reverse", {232, 866, 118, 30}, [this] { transform(tavr::Transform::reverse); }},
-        {rotateButton, "rotate", {362, 866, 110, 30}, [this] { transform(tavr::Transform::rotate); }},
-        {degreeUpButton, "degreeUp", {484, 866, 132, 30}, [this] { transform(tavr::Transform::degreeUp); }},
+        {reverseButton, "reverse", {232, 908, 118, 30}, [this] { transform(tavr::Transform::reverse); }},
+        {rotateButton, "rotate", {362, 908, 110, 30}, [this] { transform(tavr::Transform::rotate); }},
+        {degreeUpButton, "degreeUp", {484, 908, 132, 30}, [this] { transform(tavr::Transform::degreeUp); }},
         {degreeDownButton,
          "degreeDown",
-         {628, 866, 132, 30},
+         {628, 908, 132, 30},
          [this] { transform(tavr::Transform::degreeDown); }},
         {openPhraseButton,
          "openPhrase",
-         {40, 920, 144, 44},
+         {40, 962, 144, 40},
          [this] { dialogs.open(tavr::FileAction::openPhrase); }},
         {savePhraseButton,
          "savePhrase",
-         {196, 920, 144, 44},
+         {196, 962, 144, 40},
          [this] { dialogs.open(tavr::FileAction::savePhrase); }},
         {saveMidiButton,
          "saveMidi",
-         {632, 920, 148, 44},
+         {632, 962, 148, 40},
          [this] { dialogs.open(tavr::FileAction::saveMidi); }},
     };
     for (const auto& c : commands)
@@ -62,28 +63,41 @@ FileBar::FileBar(EditingSession& editing, const PlaybackStatus& status,
         c.button.onClick = c.run;
     }
 
-    place(dragButton, {792, 920, 164, 44});
+    place(dragButton, {792, 962, 164, 40});
     dragButton.setComponentID("dragMidi");
     dragButton.setTooltip("Drag this melody as a MIDI file onto a DAW instrument track. SAVE MIDI is the "
                           "fallback.");
     dragButton.setColour(juce::TextButton::buttonColourId, juce::Colour{0xff285c61});
     dragButton.onDragOut = [this] { dialogs.dragOut(dragButton); };
+
+    place(cyclesBox, {968, 962, 188, 40});
+    cyclesBox.setComponentID("exportCycles");
+    cyclesBox.setName("MIDI cycles");
+    cyclesBox.setTooltip("How many cycles of the phrase SAVE MIDI and DRAG MIDI write. Steps with a chance "
+                         "play in the same cycles as in playback, so the file holds what you hear.");
+    for (const int n : tavr::exportCycleChoices)
+        cyclesBox.addItem(juce::String(n) + (n == 1 ? " cycle" : " cycles"), n);
+    cyclesBox.setSelectedId(cycles.cycles(), juce::dontSendNotification);
+    cyclesBox.onChange = [this] { cycles.store(cyclesBox.getSelectedId()); };
 }
 
 void FileBar::paint(juce::Graphics& g)
 {
     g.setFont(juce::Font(13.0f, juce::Font::bold));
-    text(g, "Locked notes stay in place", captionColour, 13.0f, {788, 868, 368, 26},
+    text(g, "Locked notes stay in place", captionColour, 13.0f, {788, 910, 368, 26},
          juce::Justification::centredRight);
     g.setFont(juce::Font(15.0f, juce::Font::bold));
-    text(g, "04  Save & export", ink, 15.0f, {40, 896, 280, 22}, juce::Justification::centredLeft);
-    text(g, "Drag MIDI to your instrument track", captionColour, 13.0f, {630, 896, 326, 22},
+    text(g, "04  Save & export", ink, 15.0f, {40, 938, 280, 22}, juce::Justification::centredLeft);
+    text(g, "Drag MIDI to your instrument track", captionColour, 13.0f, {630, 938, 326, 22},
          juce::Justification::centredRight);
+    text(g, "MIDI CYCLES", captionColour, 12.0f, {968, 938, 188, 22}, juce::Justification::centredLeft);
 }
 
 void FileBar::show(const tavr::Melody& m)
 {
     seedEditor.setText(juce::String(m.seed), false);
+    // The choice may have come back with a restored host project.
+    cyclesBox.setSelectedId(cycles.cycles(), juce::dontSendNotification);
 }
 
 void FileBar::transform(tavr::Transform t)

@@ -10,11 +10,11 @@ namespace velto
 {
 
 // Below the roll: the seed, the four transforms, and "04  Save & export" with the file
-// commands and DRAG MIDI.
+// commands, DRAG MIDI and how many cycles the MIDI exports hold.
 class FileBar : public WindowPart
 {
   public:
-    FileBar(EditingSession& session, const PlaybackStatus& status,
+    FileBar(EditingSession& session, const PlaybackStatus& status, ExportCycles& cycles,
             std::function<void(const juce::String&)> showNotice);
 
     void paint(juce::Graphics& g) override;
@@ -37,6 +37,8 @@ class FileBar : public WindowPart
     juce::TextButton savePhraseButton{"SAVE PHRASE"};
     juce::TextButton saveMidiButton{"SAVE MIDI"};
     VeltoDragButton dragButton{"DRAG MIDI"};
+    ExportCycles& cycles;
+    juce::ComboBox cyclesBox;
     FileDialogs dialogs; // after the buttons: a dialog still open goes first
 };
 

@@ -6,8 +6,9 @@ namespace velto
 {
 
 FileDialogs::FileDialogs(EditingSession& editing, const PlaybackStatus& playback,
+                         const ExportCycles& exportCycles,
                          std::function<void(const juce::String&)> showNotice)
-    : session(editing), status(playback), notice(std::move(showNotice))
+    : session(editing), status(playback), cycles(exportCycles), notice(std::move(showNotice))
 {
 }
 
@@ -46,7 +47,7 @@ void FileDialogs::chosen(tavr::FileAction action, const juce::File& result)
         ok = tavr::savePhraseFile(session.melody(), tavr::phraseFileFor(result));
         break;
     case tavr::FileAction::saveMidi:
-        ok = tavr::saveMidiAs(session.melody(), status.bpm(), result);
+        ok = tavr::saveMidiAs(session.melody(), status.bpm(), result, cycles.cycles());
         break;
     }
     notice(ok ? tavr::fileSucceededNotice : tavr::fileFailedNotice);
@@ -54,13 +55,14 @@ void FileDialogs::chosen(tavr::FileAction action, const juce::File& result)
 
 void FileDialogs::dragOut(VeltoDragButton& source)
 {
-    const juce::String text =
-        tavr::dragOutMidi(session.melody(), status.bpm(),
-                          [&source](const juce::File& file)
-                          {
-                              return juce::DragAndDropContainer::performExternalDragDropOfFiles(
-                                  {file.getFullPathName()}, false, &source, nullptr);
-                          });
+    const juce::String text = tavr::dragOutMidi(
+        session.melody(), status.bpm(),
+        [&source](const juce::File& file)
+        {
+            return juce::DragAndDropContainer::performExternalDragDropOfFiles({file.getFullPathName()}, false,
+                                                                              &source, nullptr);
+        },
+        cycles.cycles());
     if (text.isNotEmpty())
         notice(text);
 }

@@ -2,6 +2,7 @@
 
 #include "editor/drag_button.h"
 #include "editor/editing_session.h"
+#include "editor/export_cycles.h"
 #include "engine/playback_status.h"
 #include "io/file_commands.h"
 
@@ -18,7 +19,7 @@ namespace velto
 class FileDialogs
 {
   public:
-    FileDialogs(EditingSession& session, const PlaybackStatus& status,
+    FileDialogs(EditingSession& session, const PlaybackStatus& status, const ExportCycles& cycles,
                 std::function<void(const juce::String&)> showNotice);
 
     // Opens the command's dialog. Its result arrives later, unless this object has gone.
@@ -33,6 +34,7 @@ class FileDialogs
   private:
     EditingSession& session;
     const PlaybackStatus& status;
+    const ExportCycles& cycles;
     std::function<void(const juce::String&)> notice;
     std::unique_ptr<juce::FileChooser> chooser;
 };

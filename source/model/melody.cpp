@@ -56,6 +56,14 @@ void clearExpression(Step& step)
         valueOf(step, field.id) = field.defaultValue;
 }
 
+int32_t playedValue(const Melody& m, const Step& step, StepField f)
+{
+    const int32_t value = valueOf(step, f);
+    if (value != info(f).defaultValue || !hasAutomatic(f))
+        return value;
+    return f == StepField::velocity ? (step.accent ? 118 : 88) : m.gate;
+}
+
 bool isValid(const Melody& m)
 {
     for (const auto& setting : settingTable)
@@ -152,8 +160,8 @@ StepNotes stepNotes(const Melody& m, int n, bool nextPlays)
     const double start = stepOnset(m, n);
     const double nextOnset = stepOnset(m, n + 1);
     const bool nextSounds = nextPlays && n + 1 < m.length && !m.steps[static_cast<size_t>(n + 1)].rest;
-    const int gate = step.gate != 0 ? step.gate : m.gate;
-    const int velocity = step.velocity != 0 ? step.velocity : step.accent ? 118 : 88;
+    const int gate = playedValue(m, step, StepField::gate);
+    const int velocity = playedValue(m, step, StepField::velocity);
     const int hits = step.ratchet;
     // Hits of a ratchet share the time up to the next onset; a single hit keeps the gate of a
     // whole step, cut at the next onset.

@@ -107,6 +107,10 @@ int32_t valueOf(const Step& step, StepField f);
 // A step with its expression back at the fresh values: what composing writes.
 void clearExpression(Step& step);
 
+// The value a step plays a field with: an automatic velocity or gate resolved (the accent's
+// velocity, the phrase's NOTE LENGTH), every other value as it is.
+int32_t playedValue(const Melody& m, const Step& step, StepField f);
+
 bool isValid(const Melody& m);
 
 // Number of degrees available to the melody: range x the scale's degrees per octave.

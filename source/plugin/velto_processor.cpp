@@ -56,7 +56,7 @@ bool VeltoProcessor::isMidiEffect() const
 
 juce::AudioProcessorEditor* VeltoProcessor::createEditor()
 {
-    velto::EditorContext context{editing, playback, state, window};
+    velto::EditorContext context{editing, playback, state, window, cycles};
     // A host runs its plug-ins' blocks; the standalone application only while its device does.
     if (wrapperType == wrapperType_Standalone)
         context.audioDeviceOpen = velto::standaloneAudioDeviceOpen;

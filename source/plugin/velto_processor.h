@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/editing_session.h"
+#include "editor/export_cycles.h"
 #include "editor/window_size.h"
 #include "engine/playback_engine.h"
 #include "model/melody.h"
@@ -53,12 +54,15 @@ class VeltoProcessor : public juce::AudioProcessor
     velto::EditingSession& session() { return editing; }
     velto::WindowSize& windowSize() { return window; }
     const velto::WindowSize& windowSize() const { return window; }
+    velto::ExportCycles& exportCycles() { return cycles; }
+    const velto::ExportCycles& exportCycles() const { return cycles; }
 
   private:
     juce::AudioProcessorValueTreeState state;
     velto::PlaybackEngine playback;
     velto::EditingSession editing;
     velto::WindowSize window;
+    velto::ExportCycles cycles;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VeltoProcessor)
 };

@@ -194,9 +194,9 @@ TEST_F(EditorTest, PartsPaintTheirFacesAndTheRollAtTheirDesignPlacesAtEveryWindo
     };
     const Spot spots[] = {
         {"background below the panels", {5, 1030}, velto::bg},
-        {"between the edit panel and the file bar", {600, 858}, velto::bg},
+        {"between the edit panel and the file bar", {600, 900}, velto::bg},
         {"left of the edit panel", {12, 600}, velto::bg},
-        {"file bar, which has no face", {1100, 945}, velto::bg},
+        {"file bar, which has no face", {1100, 950}, velto::bg},
         {"locked note", {110, 770}, velto::accent},
         {"accented note", {180, 725}, juce::Colour{0xfff7c979}},
         {"inside a rest", {312, 768}, rowRoot},
@@ -207,7 +207,7 @@ TEST_F(EditorTest, PartsPaintTheirFacesAndTheRollAtTheirDesignPlacesAtEveryWindo
     // Each panel face: 3 units inside every edge is the face, 3 units outside the background
     // (the header's gradient is the same along a row, so compare with the window's left end).
     const juce::Rectangle<float> panels[] = {
-        {24, 80, 1152, 104}, {24, 196, 1152, 172}, {24, 384, 1152, 104}, {24, 496, 1152, 354}};
+        {24, 80, 1152, 104}, {24, 196, 1152, 172}, {24, 384, 1152, 104}, {24, 496, 1152, 396}};
 
     for (const auto& [w, h] : {std::pair{1200, 1040}, std::pair{900, 780}, std::pair{1080, 936},
                                std::pair{1400, 1040}, std::pair{1000, 867}})

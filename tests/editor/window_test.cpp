@@ -260,12 +260,14 @@ TEST_F(EditorTest, EveryControlHasItsDesignBoundsAndScalesWithTheWindow)
         {"startingPoint", {532, 204, 328, 34}}, {"generate", {876, 204, 140, 34}},
         {"variation", {1028, 204, 128, 34}},    {"help", {246, 508, 714, 28}},
         {"undo", {978, 508, 82, 30}},           {"redo", {1072, 508, 82, 30}},
-        {"stepLine", {40, 810, 606, 28}},       {"seedCaption", {40, 866, 52, 30}},
-        {"seed", {96, 866, 108, 30}},           {"reverse", {232, 866, 118, 30}},
-        {"rotate", {362, 866, 110, 30}},        {"degreeUp", {484, 866, 132, 30}},
-        {"degreeDown", {628, 866, 132, 30}},    {"openPhrase", {40, 920, 144, 44}},
-        {"savePhrase", {196, 920, 144, 44}},    {"saveMidi", {632, 920, 148, 44}},
-        {"dragMidi", {792, 920, 164, 44}},
+        {"stepLine", {40, 852, 310, 28}},       {"seedCaption", {40, 908, 52, 30}},
+        {"seed", {96, 908, 108, 30}},           {"reverse", {232, 908, 118, 30}},
+        {"rotate", {362, 908, 110, 30}},        {"degreeUp", {484, 908, 132, 30}},
+        {"degreeDown", {628, 908, 132, 30}},    {"openPhrase", {40, 962, 144, 40}},
+        {"savePhrase", {196, 962, 144, 40}},    {"saveMidi", {632, 962, 148, 40}},
+        {"dragMidi", {792, 962, 164, 40}},      {"exportCycles", {968, 962, 188, 40}},
+        {"stepLane", {24, 798, 1128, 44}},      {"laneCaption", {360, 852, 50, 28}},
+        {"lane", {414, 852, 200, 28}},
     };
     for (int i = 0; i < 8; ++i)
     {
@@ -282,7 +284,7 @@ TEST_F(EditorTest, EveryControlHasItsDesignBoundsAndScalesWithTheWindow)
     }
     const char* const toggles[] = {"stepRest", "stepAccent", "stepSlide", "stepLock"};
     for (int k = 0; k < 4; ++k)
-        table.push_back({toggles[k], {704 + 112 * k, 810, 104, 28}});
+        table.push_back({toggles[k], {704 + 112 * k, 852, 104, 28}});
 
     // The table holds every control of the window, each once.
     juce::StringArray ids;
