@@ -7,7 +7,7 @@ packages=(
     juce-modules-source juce-tools
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
-    libgl-dev
+    libgl-dev libexpat1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils python3 python3-mido
     desktop-file-utils liblilv-dev lilv-utils jalv jackd2

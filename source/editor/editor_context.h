@@ -13,8 +13,8 @@ namespace velto
 {
 
 // What the window works with, all owned by the processor and outliving the window: the editing
-// session, playback (its published status and transport requests), the host parameters and
-// the stored window size and the export's cycle count.
+// session, playback (its published status and transport requests), the host parameters, the
+// stored window size and the export's cycle count.
 struct EditorContext
 {
     EditingSession& session;
@@ -26,6 +26,9 @@ struct EditorContext
     // poll. Only the standalone application sets it: a host always runs its plug-ins, so none
     // means there is.
     std::function<bool()> audioDeviceOpen = {};
+    // Why the last host state handed to the instrument could not be read, once; empty when none
+    // was refused since. Asked on the message thread at every poll.
+    std::function<juce::String()> refusedStateNotice = {};
 };
 
 } // namespace velto

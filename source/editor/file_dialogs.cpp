@@ -1,6 +1,7 @@
 #include "editor/file_dialogs.h"
 
 #include "io/phrase_file.h"
+#include "io/refusal_notices.h"
 
 namespace velto
 {
@@ -39,8 +40,14 @@ void FileDialogs::chosen(tavr::FileAction action, const juce::File& result)
     case tavr::FileAction::openPhrase:
     {
         tavr::Melody loaded;
+        const tavr::ReadResult read = tavr::loadPhraseFile(result, loaded);
         // UNDO goes back to the phrase that was open before.
-        ok = tavr::loadPhraseFile(result, loaded) && session.replace(loaded);
+        ok = read && session.replace(loaded);
+        if (!read)
+        {
+            notice(tavr::phraseRefusedNotice(read));
+            return;
+        }
         break;
     }
     case tavr::FileAction::savePhrase:

@@ -1,11 +1,20 @@
 #include "editor/transport_bar.h"
 
 #include "editor/palette.h"
+#include "model/host_parameters.h"
 
 namespace velto
 {
 namespace
 {
+using tavr::HostParameter;
+
+// Controls carry their parameter's ID as component ID.
+juce::String idOf(HostParameter p)
+{
+    return tavr::info(p).id;
+}
+
 juce::String volumeText(double value)
 {
     return juce::String(juce::roundToInt(value * 200.0)) + "%";
@@ -46,32 +55,33 @@ TransportBar::TransportBar(juce::AudioProcessorValueTreeState& parameters, const
     noticeLabel.setColour(juce::Label::textColourId, infoColour);
     noticeLabel.setFont(juce::Font(14.0f, juce::Font::plain));
 
-    followButton.setComponentID("follow");
+    followButton.setComponentID(idOf(HostParameter::follow));
     followButton.setTooltip("Use DAW tempo and follow its playback. Local PLAY/STOP temporarily overrides "
                             "transport until the next DAW start/stop.");
-    monitorButton.setComponentID("monitor");
+    monitorButton.setComponentID(idOf(HostParameter::monitor));
     monitorButton.setTooltip("Listen through VELTO's internal audition sound. Switching this off keeps MIDI "
                              "output active.");
 
-    soundBox.setComponentID("tone");
+    soundBox.setComponentID(idOf(HostParameter::tone));
     soundBox.addItemList({"Soft lead", "Bright lead", "Pure sine"}, 1);
     soundBox.setName("Audition sound");
     soundBox.setTooltip("Audition sound only. MIDI export works with any destination synth.");
 
-    volumeSlider.setComponentID("level");
+    volumeSlider.setComponentID(idOf(HostParameter::level));
     volumeSlider.setName("Audition volume");
     volumeSlider.setTooltip("Internal audition volume only. Does not change MIDI velocities.");
     volumeSlider.setSliderStyle(juce::Slider::LinearHorizontal);
     volumeSlider.setTextBoxStyle(juce::Slider::TextBoxRight, false, 50, 26);
-    volumeSlider.setRange(0.0, 0.5);
     volumeSlider.setColour(juce::Slider::thumbColourId, accent);
 
-    followAttachment = std::make_unique<ButtonAttachment>(parameters, "follow", followButton);
-    monitorAttachment = std::make_unique<ButtonAttachment>(parameters, "monitor", monitorButton);
+    followAttachment =
+        std::make_unique<ButtonAttachment>(parameters, idOf(HostParameter::follow), followButton);
+    monitorAttachment =
+        std::make_unique<ButtonAttachment>(parameters, idOf(HostParameter::monitor), monitorButton);
     toneAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(
-        parameters, "tone", soundBox);
+        parameters, idOf(HostParameter::tone), soundBox);
     levelAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
-        parameters, "level", volumeSlider);
+        parameters, idOf(HostParameter::level), volumeSlider);
     // The attachment installs the parameter's own texts; the user sees percentages of the range.
     volumeSlider.textFromValueFunction = volumeText;
     volumeSlider.valueFromTextFunction = volumeValue;

@@ -149,6 +149,9 @@ void VeltoEditor::timerCallback()
     context.session.refresh();
     const auto& status = context.playback.status();
     transport.show(context.session.melody().length);
+    if (context.refusedStateNotice)
+        if (const juce::String refused = context.refusedStateNotice(); refused.isNotEmpty())
+            showNotice(refused);
     groove.setManualTempoEnabled(!status.dawSync());
     notes.roll().setPlayPosition(status.phrasePosition());
     velto::wakeForQueuedXEvents(getPeer());

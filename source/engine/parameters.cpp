@@ -2,21 +2,38 @@
 
 namespace velto
 {
+namespace
+{
+std::unique_ptr<juce::RangedAudioParameter> parameterOf(const tavr::HostParameterInfo& p)
+{
+    using Kind = tavr::HostParameterInfo::Kind;
+    const juce::ParameterID id{p.id, 0};
+    switch (p.kind)
+    {
+    case Kind::toggle:
+        return std::make_unique<juce::AudioParameterBool>(id, p.name, p.defaultValue > 0.5f);
+    case Kind::choice:
+    {
+        juce::StringArray labels;
+        for (int i = 0; i < p.labelCount; ++i)
+            labels.add(p.labels[i]);
+        return std::make_unique<juce::AudioParameterChoice>(id, p.name, labels,
+                                                            static_cast<int>(p.defaultValue));
+    }
+    case Kind::continuous:
+        break;
+    }
+    // An explicit range with interval 0: the short constructor would quantise to steps of 0.01.
+    return std::make_unique<juce::AudioParameterFloat>(
+        id, p.name, juce::NormalisableRange<float>(p.low, p.high, 0.0f), p.defaultValue);
+}
+} // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout parameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add(
-        std::make_unique<juce::AudioParameterBool>(juce::ParameterID{param::follow, 0}, "Follow DAW", true));
-    layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{param::monitor, 0},
-                                                          "Preview sound", true));
-    // An explicit range with interval 0: the short constructor would quantise to steps of 0.01.
-    layout.add(
-        std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{param::level, 0}, "Preview level",
-                                                    juce::NormalisableRange<float>(0.0f, 0.5f, 0.0f), 0.18f));
-    layout.add(std::make_unique<juce::AudioParameterChoice>(
-        juce::ParameterID{param::tone, 0}, "Preview tone",
-        juce::StringArray{"Soft pluck", "Bright pluck", "Pure sine"}, 0));
+    for (const auto& p : tavr::hostParameterTable)
+        layout.add(parameterOf(p));
     return layout;
 }
 

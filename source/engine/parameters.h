@@ -1,19 +1,13 @@
 #pragma once
 
+#include "model/host_parameters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace velto
 {
 
-// The four host parameters, in the order the host lists them.
+// The host parameters of tavr::hostParameterTable, in its order.
 juce::AudioProcessorValueTreeState::ParameterLayout parameterLayout();
-
-namespace param
-{
-inline constexpr const char* follow = "follow";
-inline constexpr const char* monitor = "monitor";
-inline constexpr const char* level = "level";
-inline constexpr const char* tone = "tone";
-} // namespace param
 
 } // namespace velto

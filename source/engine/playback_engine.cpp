@@ -48,7 +48,7 @@ Clock PlaybackEngine::decideClock(juce::AudioPlayHead* playHead, int numSamples,
     if (keepsHostPosition)
         playHead = keptPlayHead.forBlock(playHead, numSamples, sampleRate);
     const HostInfo host = readHostInfo(playHead);
-    const bool follow = params.follow->load() > 0.5f;
+    const bool follow = params[tavr::HostParameter::follow] > 0.5f;
     const Clock clock =
         chooseClock(transport, host, follow, transportRequests.take(), internalPosition, playMelody.tempo);
     if (clock.resetSequencer)
@@ -85,8 +85,10 @@ void PlaybackEngine::process(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&
     publish(clock);
 
     const double beatsPerSample = clock.tempo / (60.0 * sampleRate);
-    const double gain = params.monitor->load() > 0.5f ? static_cast<double>(params.level->load()) : 0.0;
-    const int tone = static_cast<int>(params.tone->load());
+    const double gain = params[tavr::HostParameter::monitor] > 0.5f
+                            ? static_cast<double>(params[tavr::HostParameter::level])
+                            : 0.0;
+    const int tone = static_cast<int>(params[tavr::HostParameter::tone]);
 
     for (int chunkStart = 0; chunkStart < total; chunkStart += chunkSamples)
     {

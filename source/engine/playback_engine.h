@@ -7,22 +7,24 @@
 #include "engine/sequencer.h"
 #include "engine/transport.h"
 #include "engine/transport_requests.h"
+#include "model/host_parameters.h"
 #include "model/melody.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 
 namespace velto
 {
 
-// The host parameters as the audio thread reads them: their raw values, once per block.
+// The host parameters as the audio thread reads them: the raw values the host's parameter state
+// keeps (0 or 1 for a switch, a choice's index, a level itself), one per table row.
 struct ParameterValues
 {
-    std::atomic<float>* follow = nullptr;
-    std::atomic<float>* monitor = nullptr;
-    std::atomic<float>* level = nullptr;
-    std::atomic<float>* tone = nullptr;
+    std::array<std::atomic<float>*, tavr::hostParameterCount> raw{};
+
+    float operator[](tavr::HostParameter p) const { return raw[static_cast<size_t>(p)]->load(); }
 };
 
 // Playback without a plug-in around it: takes the melody over, decides the clock from the host

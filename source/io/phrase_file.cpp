@@ -1,7 +1,7 @@
 #include "io/phrase_file.h"
 
 #include "io/safe_write.h"
-#include "io/xml_text.h"
+#include "io/xml_reader.h"
 #include "model/melody_tree.h"
 
 namespace tavr
@@ -21,30 +21,26 @@ bool savePhraseFile(const Melody& melody, const juce::File& target)
     return replaceFileSafely(target, [&melody](juce::OutputStream& out) { return writePhrase(melody, out); });
 }
 
-bool loadPhraseFile(const juce::File& file, Melody& melody)
+ReadResult loadPhraseFile(const juce::File& file, Melody& melody)
 {
     if (file.isDirectory())
-        return false;
+        return ReadResult::damaged();
     // Read through one bounded stream, so a file that grows meanwhile is still refused.
     juce::FileInputStream in(file);
     if (!in.openedOk() || in.getTotalLength() > maxPhraseFileBytes)
-        return false;
+        return ReadResult::damaged();
     juce::MemoryBlock bytes;
     in.readIntoMemoryBlock(bytes, maxPhraseFileBytes + 1);
     if (static_cast<juce::int64>(bytes.getSize()) > maxPhraseFileBytes)
-        return false;
-    if (!isWellFormedUtf8(bytes.getData(), bytes.getSize()))
-        return false;
-    const std::unique_ptr<juce::XmlElement> xml =
-        parseXmlText(juce::String::createStringFromData(bytes.getData(), static_cast<int>(bytes.getSize())),
-                     maxPhraseDepth);
-    if (xml == nullptr)
-        return false;
+        return ReadResult::damaged();
+    const juce::ValueTree tree = readXmlTree(bytes.getData(), bytes.getSize(), maxPhraseDepth);
+    if (!tree.isValid())
+        return ReadResult::damaged();
     Melody scratch;
-    if (!readMelody(juce::ValueTree::fromXml(*xml), scratch) || !isValid(scratch))
-        return false;
-    melody = scratch;
-    return true;
+    const ReadResult read = readMelody(tree, scratch);
+    if (read)
+        melody = scratch;
+    return read;
 }
 
 } // namespace tavr

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/melody.h"
+#include "model/stored_format.h"
 
 #include <juce_core/juce_core.h>
 
@@ -21,8 +22,8 @@ bool writePhrase(const Melody& melody, juce::OutputStream& out);
 // Writes the phrase to exactly this file, replacing it only with a completely written one.
 bool savePhraseFile(const Melody& melody, const juce::File& target);
 
-// Strict reader: at most maxPhraseFileBytes, well-formed XML, an exact melody tree, a valid
-// melody. On false the target is exactly as before.
-bool loadPhraseFile(const juce::File& file, Melody& melody);
+// Strict reader: at most maxPhraseFileBytes, well-formed XML, a melody tree of a format this build
+// reads, a valid melody. Unless read, the target is exactly as before.
+ReadResult loadPhraseFile(const juce::File& file, Melody& melody);
 
 } // namespace tavr

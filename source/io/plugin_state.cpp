@@ -1,13 +1,14 @@
 #include "io/plugin_state.h"
 
-#include "io/xml_text.h"
+#include "io/xml_reader.h"
+#include "model/host_parameters.h"
 #include "model/melody_tree.h"
 
+#include <array>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
-#include <optional>
 
 namespace tavr
 {
@@ -16,6 +17,7 @@ namespace
 const juce::Identifier stateType{"VELTO"};
 const juce::Identifier paramType{"PARAM"};
 const juce::Identifier melodyType{"MELODY"};
+const juce::Identifier versionId{"version"};
 const juce::Identifier widthId{"editorWidth"};
 const juce::Identifier heightId{"editorHeight"};
 const juce::Identifier idId{"id"};
@@ -51,28 +53,19 @@ bool parseNumber(const juce::String& text, double& out)
 // text's length in bytes (both 32-bit little-endian), the XML text on one line and a zero.
 constexpr uint32_t packedXmlMagic = 0x21324356;
 
-// The packed XML text, or nothing when the blob holds none.
-std::optional<juce::String> packedText(const void* data, int sizeInBytes)
+// The packed XML text read into a tree; an invalid tree when the blob holds none that reads.
+juce::ValueTree unpackTree(const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt(data) != packedXmlMagic)
-        return std::nullopt;
+        return {};
     const auto length = static_cast<int>(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4)));
     if (length <= 0)
-        return std::nullopt;
-    const char* const text = static_cast<const char*>(data) + 8;
+        return {};
     const int textBytes = juce::jmin(sizeInBytes - 8, length);
-    // Judged before the parser sees it: the framework's strings trust their bytes.
-    if (!isWellFormedUtf8(text, static_cast<size_t>(textBytes)))
-        return juce::String();
-    return juce::String::fromUTF8(text, textBytes);
+    return readXmlTree(static_cast<const char*>(data) + 8, static_cast<size_t>(textBytes), maxStateDepth);
 }
 
-std::unique_ptr<juce::XmlElement> unpackXml(const void* data, int sizeInBytes)
-{
-    const auto text = packedText(data, sizeInBytes);
-    return text.has_value() ? parseXmlText(*text, maxStateDepth) : nullptr;
-}
-bool readParameterValue(const juce::ValueTree& child, const StateParameter& parameter)
+bool readParameterValue(const juce::ValueTree& child, const HostParameterInfo& parameter)
 {
     if (!child.hasType(paramType) || child.getNumProperties() != 2 || child.getNumChildren() != 0)
         return false;
@@ -82,9 +75,43 @@ bool readParameterValue(const juce::ValueTree& child, const StateParameter& para
     double value = 0.0;
     if (!parseNumber(text, value) || !std::isfinite(value))
         return false;
-    if (value < parameter.start || value > parameter.end)
+    if (value < parameter.low || value > parameter.high)
         return false;
-    return !parameter.wholeNumbers || std::floor(value) == value;
+    return !parameter.wholeNumbers() || std::floor(value) == value;
+}
+
+// Every host parameter exactly once, each in range.
+bool readParameters(const juce::ValueTree& tree)
+{
+    for (const auto& parameter : hostParameterTable)
+    {
+        bool found = false;
+        for (const juce::ValueTree& child : tree)
+        {
+            if (child[idId].toString() != parameter.id)
+                continue;
+            if (found || !readParameterValue(child, parameter))
+                return false;
+            found = true;
+        }
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+// The format's history, one step per version after the first: steps[n - 1] turns a state of
+// version n into one of version n + 1.
+constexpr std::array<UpgradeStep, stateFormat - 1> stateUpgrades{};
+
+// A state without a version is of version 1; a version must be written as a plain integer.
+int versionOf(const juce::ValueTree& tree)
+{
+    if (!tree.hasProperty(versionId))
+        return 1;
+    const juce::String text = tree[versionId].toString();
+    const int version = text.getIntValue();
+    return juce::String(version) == text ? version : 0;
 }
 } // namespace
 
@@ -92,6 +119,7 @@ juce::ValueTree stateTree(const juce::ValueTree& parameterState, int editorWidth
                           const Melody& melody)
 {
     juce::ValueTree state = parameterState.createCopy();
+    state.setProperty(versionId, stateFormat, nullptr);
     state.setProperty(widthId, editorWidth, nullptr);
     state.setProperty(heightId, editorHeight, nullptr);
     state.appendChild(melodyTree(melody), nullptr);
@@ -115,47 +143,39 @@ void packState(const juce::ValueTree& state, juce::MemoryBlock& destination)
         header[4 + i] = static_cast<uint8_t>(length >> (8 * i));
 }
 
-bool readState(const void* data, int sizeInBytes, const StateParameters& parameters, RestoredState& out)
+ReadResult readState(const void* data, int sizeInBytes, RestoredState& out)
 {
     if (data == nullptr || sizeInBytes < 1 || sizeInBytes > maxStateBytes)
-        return false;
-    const std::unique_ptr<juce::XmlElement> xml = unpackXml(data, sizeInBytes);
-    if (xml == nullptr)
-        return false;
-    const juce::ValueTree tree = juce::ValueTree::fromXml(*xml);
-    if (!tree.hasType(stateType) || tree.getNumChildren() != 5)
-        return false;
+        return ReadResult::damaged();
+    juce::ValueTree tree = unpackTree(data, sizeInBytes);
+    if (!tree.hasType(stateType))
+        return ReadResult::damaged();
+    const ReadResult upgraded = upgradeToNewest(
+        tree, versionOf(tree), {stateUpgrades.data(), static_cast<int>(stateUpgrades.size())});
+    if (!upgraded)
+        return upgraded;
+    if (tree.getNumChildren() != hostParameterCount + 1)
+        return ReadResult::damaged();
 
     RestoredState scratch;
-    if (!readMelody(tree.getChildWithName(melodyType), scratch.melody))
-        return false;
+    const ReadResult melody = readMelody(tree.getChildWithName(melodyType), scratch.melody);
+    if (!melody)
+        return melody;
 
     const bool hasWidth = tree.hasProperty(widthId);
     if (hasWidth != tree.hasProperty(heightId))
-        return false;
+        return ReadResult::damaged();
     if (hasWidth && (!readSize(tree, widthId, minEditorWidth, maxEditorWidth, scratch.editorWidth) ||
                      !readSize(tree, heightId, minEditorHeight, maxEditorHeight, scratch.editorHeight)))
-        return false;
-
-    for (const StateParameter& parameter : parameters)
-    {
-        bool found = false;
-        for (const juce::ValueTree& child : tree)
-        {
-            if (child[idId].toString() != parameter.id)
-                continue;
-            if (found || !readParameterValue(child, parameter))
-                return false;
-            found = true;
-        }
-        if (!found)
-            return false;
-    }
+        return ReadResult::damaged();
+    if (!readParameters(tree))
+        return ReadResult::damaged();
 
     scratch.parameters = tree.createCopy();
     scratch.parameters.removeChild(scratch.parameters.getChildWithName(melodyType), nullptr);
+    scratch.parameters.setProperty(versionId, stateFormat, nullptr);
     out = scratch;
-    return true;
+    return ReadResult::read();
 }
 
 } // namespace tavr

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/melody.h"
+#include "model/stored_format.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -24,18 +25,9 @@ constexpr int maxStateBytes = 262144;
 // "STEP" children. Anything deeper is no state and is refused before it is parsed.
 constexpr int maxStateDepth = 3;
 
-// One host parameter as the state reader must judge it: the range the parameter object
-// reports, and whether only whole numbers are meaningful (switches and choices).
-struct StateParameter
-{
-    juce::String id;
-    double start = 0.0;
-    double end = 1.0;
-    bool wholeNumbers = true;
-};
-
-// In the order the reader checks them: "follow", "monitor", "level", "tone".
-using StateParameters = std::array<StateParameter, 4>;
+// The format version the state tree is written in; every earlier one is read through its
+// upgrade steps (plugin_state.cpp). A state without a version is of version 1.
+constexpr int stateFormat = 1;
 
 // What a blob holds once every check has passed; nothing of it is applied yet.
 struct RestoredState
@@ -46,15 +38,17 @@ struct RestoredState
     int editorHeight = defaultEditorHeight;
 };
 
-// The "VELTO" tree: a copy of the parameter state with the editor size as plain integers and
-// the melody tree appended as the last child.
+// The "VELTO" tree: a copy of the parameter state with the format version and the editor size as
+// plain integers and the melody tree appended as the last child.
 juce::ValueTree stateTree(const juce::ValueTree& parameterState, int editorWidth, int editorHeight,
                           const Melody& melody);
 
 // Replaces the block's content with the framework's XML-in-binary packing of the tree.
 void packState(const juce::ValueTree& state, juce::MemoryBlock& destination);
 
-// Checks a blob completely. On true, out holds everything to apply; on false, out is untouched.
-bool readState(const void* data, int sizeInBytes, const StateParameters& parameters, RestoredState& out);
+// Checks a blob of any format version up to stateFormat completely, its host parameters against
+// tavr::hostParameterTable. When read, out holds everything to apply, in the newest format;
+// otherwise out is untouched.
+ReadResult readState(const void* data, int sizeInBytes, RestoredState& out);
 
 } // namespace tavr

@@ -41,6 +41,10 @@ constexpr int maxSteps = 64;
 // melody holds every setting's default.
 struct Melody
 {
+    // Not an aggregate: GCC 12 builds some value-initialised aggregate melodies (Melody{}) with
+    // all but the first few steps at zero instead of a fresh step's values.
+    Melody() noexcept {}
+
     int32_t key = info(Setting::key).defaultValue;
     int32_t octave = info(Setting::octave).defaultValue;
     int32_t scale = info(Setting::scale).defaultValue;

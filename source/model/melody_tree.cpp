@@ -1,5 +1,7 @@
 #include "model/melody_tree.h"
 
+#include <array>
+
 namespace tavr
 {
 namespace
@@ -53,33 +55,15 @@ bool readFlag(const juce::ValueTree& tree, const juce::Identifier& id, bool& out
     out = text == "1";
     return true;
 }
-} // namespace
+// The format's history, one step per version after the first: steps[n - 1] turns a tree of
+// version n into one of version n + 1.
+constexpr std::array<UpgradeStep, melodyFormat - 1> melodyUpgrades{};
 
-juce::ValueTree melodyTree(const Melody& melody)
-{
-    juce::ValueTree tree(melodyType);
-    tree.setProperty(versionId, 1, nullptr);
-    tree.setProperty(seedId, static_cast<juce::int64>(melody.seed), nullptr);
-    for (const auto& setting : settingTable)
-        tree.setProperty(setting.name, valueOf(melody, setting.id), nullptr);
-    for (const auto& step : melody.steps)
-    {
-        juce::ValueTree child(stepType);
-        child.setProperty("degree", step.degree, nullptr);
-        for (const auto& f : flagFields)
-            child.setProperty(f.name, step.*(f.field), nullptr);
-        tree.appendChild(child, nullptr);
-    }
-    return tree;
-}
-
-bool readMelody(const juce::ValueTree& tree, Melody& melody)
+// The strict reading of a tree in the newest format.
+bool readNewest(const juce::ValueTree& tree, Melody& melody)
 {
     // Every setting, the version and the seed.
-    if (!tree.hasType(melodyType) || tree.getNumChildren() != maxSteps ||
-        tree.getNumProperties() != settingCount + 2)
-        return false;
-    if (static_cast<int>(tree[versionId]) != 1)
+    if (tree.getNumChildren() != maxSteps || tree.getNumProperties() != settingCount + 2)
         return false;
 
     Melody scratch;
@@ -109,6 +93,39 @@ bool readMelody(const juce::ValueTree& tree, Melody& melody)
         return false;
     melody = scratch;
     return true;
+}
+} // namespace
+
+juce::ValueTree melodyTree(const Melody& melody)
+{
+    juce::ValueTree tree(melodyType);
+    tree.setProperty(versionId, melodyFormat, nullptr);
+    tree.setProperty(seedId, static_cast<juce::int64>(melody.seed), nullptr);
+    for (const auto& setting : settingTable)
+        tree.setProperty(setting.name, valueOf(melody, setting.id), nullptr);
+    for (const auto& step : melody.steps)
+    {
+        juce::ValueTree child(stepType);
+        child.setProperty("degree", step.degree, nullptr);
+        for (const auto& f : flagFields)
+            child.setProperty(f.name, step.*(f.field), nullptr);
+        tree.appendChild(child, nullptr);
+    }
+    return tree;
+}
+
+ReadResult readMelody(const juce::ValueTree& tree, Melody& melody)
+{
+    if (!tree.hasType(melodyType))
+        return ReadResult::damaged();
+    // The version as the framework converts a value: the text "1" counts as 1, a missing one as 0.
+    const int version = static_cast<int>(tree[versionId]);
+    const FormatHistory history{melodyUpgrades.data(), static_cast<int>(melodyUpgrades.size())};
+    juce::ValueTree newest = version == melodyFormat ? tree : tree.createCopy();
+    const ReadResult upgraded = upgradeToNewest(newest, version, history);
+    if (!upgraded)
+        return upgraded;
+    return readNewest(newest, melody) ? ReadResult::read() : ReadResult::damaged();
 }
 
 } // namespace tavr

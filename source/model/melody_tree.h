@@ -1,18 +1,24 @@
 #pragma once
 
 #include "model/melody.h"
+#include "model/stored_format.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace tavr
 {
 
-// The one tree form of a melody used by every stored form: "MELODY" with 16 properties and
-// 64 "STEP" children, dormant steps included. Writes whatever it is given.
+// The format version the melody tree is written in; every earlier one is read through its
+// upgrade steps (melody_tree.cpp).
+constexpr int melodyFormat = 1;
+
+// The one tree form of a melody used by every stored form: "MELODY" with its version, the seed
+// and the settings, and 64 "STEP" children, dormant steps included. Writes whatever it is given.
 juce::ValueTree melodyTree(const Melody& melody);
 
-// Strict reader: exact shape, canonical decimal numbers, a valid melody. On false the target
-// is exactly as before.
-bool readMelody(const juce::ValueTree& tree, Melody& melody);
+// Reads a tree of any format version up to melodyFormat: upgrades it to the newest, then reads it
+// strictly (exact shape, canonical decimal numbers, a valid melody). Unless read, the target is
+// exactly as before.
+ReadResult readMelody(const juce::ValueTree& tree, Melody& melody);
 
 } // namespace tavr

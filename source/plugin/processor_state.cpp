@@ -3,23 +3,6 @@
 #include "io/plugin_state.h"
 #include "plugin/velto_processor.h"
 
-namespace
-{
-// The parameters as the state reader judges them, with the ranges their objects report.
-tavr::StateParameters stateParameters(const juce::AudioProcessorValueTreeState& state)
-{
-    tavr::StateParameters out;
-    const char* const ids[] = {"follow", "monitor", "level", "tone"};
-    for (size_t i = 0; i < out.size(); ++i)
-    {
-        const auto range = state.getParameterRange(ids[i]);
-        // Only the preview level is continuous; switches and the tone choice take whole numbers.
-        out[i] = {ids[i], range.start, range.end, juce::String(ids[i]) != "level"};
-    }
-    return out;
-}
-} // namespace
-
 void VeltoProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     tavr::packState(tavr::stateTree(state.copyState(), window.width(), window.height(), melody()), destData);
@@ -28,8 +11,13 @@ void VeltoProcessor::getStateInformation(juce::MemoryBlock& destData)
 void VeltoProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
     tavr::RestoredState restored;
-    if (!tavr::readState(data, sizeInBytes, stateParameters(state), restored))
+    const tavr::ReadResult read = tavr::readState(data, sizeInBytes, restored);
+    if (!read)
+    {
+        // Nothing changes; the window tells why once it is open.
+        refused.record(read);
         return;
+    }
     state.replaceState(restored.parameters);
     setMelody(restored.melody); // the reader accepts only melodies that setMelody accepts
     window.store(restored.editorWidth, restored.editorHeight);

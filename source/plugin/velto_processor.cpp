@@ -9,9 +9,10 @@ namespace
 {
 velto::ParameterValues rawValues(juce::AudioProcessorValueTreeState& state)
 {
-    return {state.getRawParameterValue(velto::param::follow),
-            state.getRawParameterValue(velto::param::monitor),
-            state.getRawParameterValue(velto::param::level), state.getRawParameterValue(velto::param::tone)};
+    velto::ParameterValues values;
+    for (const auto& p : tavr::hostParameterTable)
+        values.raw[static_cast<size_t>(p.parameter)] = state.getRawParameterValue(p.id);
+    return values;
 }
 } // namespace
 
@@ -57,6 +58,7 @@ bool VeltoProcessor::isMidiEffect() const
 juce::AudioProcessorEditor* VeltoProcessor::createEditor()
 {
     velto::EditorContext context{editing, playback, state, window, cycles};
+    context.refusedStateNotice = [this] { return refused.take(); };
     // A host runs its plug-ins' blocks; the standalone application only while its device does.
     if (wrapperType == wrapperType_Standalone)
         context.audioDeviceOpen = velto::standaloneAudioDeviceOpen;

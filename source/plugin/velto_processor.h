@@ -5,6 +5,7 @@
 #include "editor/window_size.h"
 #include "engine/playback_engine.h"
 #include "model/melody.h"
+#include "plugin/refused_state.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -63,6 +64,7 @@ class VeltoProcessor : public juce::AudioProcessor
     velto::EditingSession editing;
     velto::WindowSize window;
     velto::ExportCycles cycles;
+    velto::RefusedState refused;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VeltoProcessor)
 };

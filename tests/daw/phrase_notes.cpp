@@ -7,6 +7,7 @@
 //                                 host's text form of the state), as an instance restored from it
 //                                 holds them: {"follow": 0..1, ...}, each as a fraction of its range
 
+#include "model/host_parameters.h"
 #include "model/initial_melody.h"
 #include "model/melody.h"
 #include "plugin/velto_processor.h"
@@ -47,9 +48,10 @@ int printParameters(const char* path)
     VeltoProcessor processor;
     processor.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
     const char* separator = "{";
-    for (const char* id : {"follow", "monitor", "level", "tone"})
+    for (const auto& p : tavr::hostParameterTable)
     {
-        std::printf("%s\"%s\": %.6f", separator, id, processor.parameterState().getParameter(id)->getValue());
+        std::printf("%s\"%s\": %.6f", separator, p.id,
+                    processor.parameterState().getParameter(p.id)->getValue());
         separator = ", ";
     }
     std::printf("}\n");

@@ -1,6 +1,7 @@
 #include "editor/edit_history.h"
 #include "editor_fixture.h"
 #include "io/phrase_file.h"
+#include "model/melody_tree.h"
 #include "support/test_melodies.h"
 
 #include <gtest/gtest.h>
@@ -110,8 +111,19 @@ TEST_F(FileActions, RefusedPhraseKeepsEverything)
     const juce::File big = file("big.velto");
     ASSERT_TRUE(tavr::savePhraseFile(test_melodies::rich(), big));
     ASSERT_TRUE(big.appendText(juce::String::repeatedString(" ", 70000)));
+    // A phrase a later VELTO saved, in a format after this build's.
+    const juce::File newer = file("newer.velto");
+    ASSERT_TRUE(tavr::savePhraseFile(test_melodies::rich(), newer));
+    const juce::String current = "version=\"" + juce::String(tavr::melodyFormat) + "\"";
+    ASSERT_TRUE(newer.replaceWithText(newer.loadFileAsString().replace(current, "version=\"3\"")));
 
-    for (const juce::File& f : {invalid, big, file("missing.velto")})
+    const std::pair<juce::File, juce::String> cases[] = {
+        {invalid, failed},
+        {big, failed},
+        {file("missing.velto"), failed},
+        {newer, "This phrase was saved by a newer VELTO (format 3); this version reads up to format " +
+                    juce::String(tavr::melodyFormat) + "."}};
+    for (const auto& [f, said] : cases)
     {
         SCOPED_TRACE(f.getFileName());
         const auto kept = working();
@@ -120,7 +132,7 @@ TEST_F(FileActions, RefusedPhraseKeepsEverything)
         const auto shared = processor.melody();
         noticeLine().setText("before", juce::dontSendNotification);
         chosen(FileAction::openPhrase, f);
-        EXPECT_EQ(notice(), failed);
+        EXPECT_EQ(notice(), said);
         EXPECT_EQ(working(), kept);
         EXPECT_EQ(editor_test::undoEntries(history()), undo);
         EXPECT_EQ(editor_test::redoEntries(history()), redo);

@@ -1,5 +1,9 @@
 #include "editor/palette.h"
 #include "editor_fixture.h"
+#include "io/plugin_state.h"
+#include "model/melody_tree.h"
+
+#include <functional>
 
 using editor_test::click;
 using editor_test::EditorTest;
@@ -251,4 +255,64 @@ TEST_F(NoAudioDevice, StatusLineSaysSoUntilADeviceOpensAndNeverClaimsToPlay)
     click(play);
     EXPECT_EQ(control<juce::Label>("notice").getText(), noDeviceNotice);
     EXPECT_EQ(processor.engine().requests().waiting(), TransportRequest::none);
+}
+
+namespace
+{
+// A saved state with its format version (or its melody's) raised past this build's, or cut short.
+std::vector<char> stateFrom(VeltoProcessor& p, const std::function<void(juce::ValueTree&)>& edit)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation(block);
+    auto xml = juce::AudioProcessor::getXmlFromBinary(block.getData(), static_cast<int>(block.getSize()));
+    auto tree = juce::ValueTree::fromXml(*xml);
+    edit(tree);
+    juce::MemoryBlock out;
+    juce::AudioProcessor::copyXmlToBinary(*tree.createXml(), out);
+    const char* bytes = static_cast<const char*>(out.getData());
+    return {bytes, bytes + out.getSize()};
+}
+} // namespace
+
+TEST_F(EditorTest, AStateTheHostCouldNotHaveReadIsExplainedOnceTheWindowIsOpen)
+{
+    const juce::String newest = juce::String(tavr::stateFormat);
+    const struct
+    {
+        const char* what;
+        std::function<void(juce::ValueTree&)> edit;
+        juce::String said;
+    } cases[] = {
+        {"newer state", [](juce::ValueTree& t) { t.setProperty("version", 7, nullptr); },
+         "Saved state not read: a newer VELTO saved it (format 7); this version reads up to format " +
+             newest + "."},
+        {"newer melody",
+         [](juce::ValueTree& t) { t.getChildWithName("MELODY").setProperty("version", 9, nullptr); },
+         "Saved state not read: a newer VELTO saved it (format 9); this version reads up to format " +
+             juce::String(tavr::melodyFormat) + "."},
+        {"damaged", [](juce::ValueTree& t) { t.getChildWithName("MELODY").removeChild(0, nullptr); },
+         "Saved state not read: it is damaged. VELTO kept its phrase and settings."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        editor.reset();
+        const tavr::Melody kept = processor.melody();
+        const auto blob = stateFrom(processor, c.edit);
+        processor.setStateInformation(blob.data(), static_cast<int>(blob.size()));
+        EXPECT_EQ(processor.melody(), kept);
+        open(); // the window opens after the host restored the project
+        auto& opened = control<juce::Label>("notice");
+        EXPECT_EQ(opened.getText(), c.said);
+        // Said once: the next tick after the hold shows the tempo line again.
+        now = editor->transportBar().noticeHeldUntil() + 1.0;
+        editor->timerCallback();
+        EXPECT_NE(opened.getText(), c.said);
+    }
+
+    // A state refused while the window is open is explained at its next tick.
+    const auto blob = stateFrom(processor, cases[0].edit);
+    processor.setStateInformation(blob.data(), static_cast<int>(blob.size()));
+    editor->timerCallback();
+    EXPECT_EQ(control<juce::Label>("notice").getText(), cases[0].said);
 }

@@ -80,7 +80,7 @@ TEST_F(PhraseFile, SizeLimitIsExactly65536Bytes)
         SCOPED_TRACE(size);
         writePadded(size);
         Melody read = untouched();
-        EXPECT_EQ(tavr::loadPhraseFile(file, read), size == 65536);
+        EXPECT_EQ(static_cast<bool>(tavr::loadPhraseFile(file, read)), size == 65536);
         EXPECT_EQ(read, size == 65536 ? sample() : untouched());
     }
 }

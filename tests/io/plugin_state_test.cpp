@@ -10,7 +10,6 @@ using tavr::RestoredState;
 
 namespace
 {
-using state_cases::parameters;
 using state_cases::parameterState;
 
 juce::ValueTree baseTree()
@@ -20,7 +19,7 @@ juce::ValueTree baseTree()
 
 bool read(const std::vector<char>& blob, RestoredState& out)
 {
-    return tavr::readState(blob.data(), static_cast<int>(blob.size()), parameters, out);
+    return static_cast<bool>(tavr::readState(blob.data(), static_cast<int>(blob.size()), out));
 }
 
 RestoredState sentinel()
@@ -123,9 +122,9 @@ TEST(StateBlob, RefusedBlobsLeaveTheTargetUntouched)
         expectUntouched(out);
     }
     RestoredState out = sentinel();
-    EXPECT_FALSE(tavr::readState(nullptr, 100, parameters, out));
+    EXPECT_FALSE(tavr::readState(nullptr, 100, out));
     const std::vector<char> blob = state_cases::pack(baseTree());
-    EXPECT_FALSE(tavr::readState(blob.data(), -1, parameters, out));
+    EXPECT_FALSE(tavr::readState(blob.data(), -1, out));
     expectUntouched(out);
 }
 

@@ -202,3 +202,34 @@ TEST_F(Lv2Host, JalvFollowsARollingJackTransport)
     // Once the transport stops, the last that happens is a note ending.
     EXPECT_TRUE(endsWithAnEnd) << dumped.loadFileAsString();
 }
+
+// Project states that a released LV2 build saved: the bundle restores each one and plays, in the
+// rig at 120 BPM, exactly the MIDI that build played, with the same parameter values.
+TEST_F(Lv2Host, StatesSavedByAReleasedBuildPlayTheSame)
+{
+    const juce::File fixtures = juce::File(juce::SystemStats::getEnvironmentVariable("VELTO_SOURCE_DIR", {}))
+                                    .getChildFile("tests/fixtures");
+    const auto states = fixtures.findChildFiles(juce::File::findFiles, true, "*.lv2state");
+    ASSERT_FALSE(states.isEmpty()) << fixtures.getFullPathName();
+    for (const auto& state : states)
+    {
+        SCOPED_TRACE(state.getFullPathName());
+        const RigRun run = runRig(
+            {"--bpm", "120", "--blocks", "1125", "--ask-values", "1", "--restore", state.getFullPathName()});
+        ASSERT_EQ(run.outcome.status, 0) << run.outcome.output;
+        juce::StringArray midi, values;
+        for (const auto& line : juce::StringArray::fromLines(juce::String(run.outcome.output)))
+            (line.startsWith("midi ") ? midi : values).add(line);
+        juce::StringArray expectedMidi;
+        for (const auto& line : juce::StringArray::fromLines(
+                 state.getSiblingFile(state.getFileName() + ".expected").loadFileAsString()))
+        {
+            if (line.startsWith("midi "))
+                expectedMidi.add(line);
+            else if (line.startsWith("value "))
+                EXPECT_TRUE(values.contains(line)) << line;
+        }
+        EXPECT_FALSE(expectedMidi.isEmpty());
+        EXPECT_EQ(midi, expectedMidi);
+    }
+}

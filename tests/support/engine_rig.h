@@ -9,6 +9,7 @@
 #include "support/engine_probe.h"
 #include "support/midi_capture.h"
 
+#include <array>
 #include <atomic>
 #include <cstring>
 
@@ -17,9 +18,19 @@ namespace velto_test
 
 struct EngineRig
 {
+    static velto::ParameterValues pointersTo(std::array<std::atomic<float>, tavr::hostParameterCount>& values)
+    {
+        velto::ParameterValues v;
+        for (size_t i = 0; i < v.raw.size(); ++i)
+            v.raw[i] = &values[i];
+        return v;
+    }
+
     explicit EngineRig(double sampleRate = 48000.0, int channels = 2, int maxBlock = 2048)
         : buffer(channels, maxBlock)
     {
+        for (const auto& p : tavr::hostParameterTable)
+            values[static_cast<size_t>(p.parameter)].store(p.defaultValue);
         engine.prepare(sampleRate);
         midi.ensureSize(8192);
     }
@@ -37,16 +48,14 @@ struct EngineRig
     // the level itself, the tone's index.
     void set(const char* id, float raw)
     {
-        std::atomic<float>* const values[] = {&follow, &monitor, &level, &tone};
-        const char* const ids[] = {velto::param::follow, velto::param::monitor, velto::param::level,
-                                   velto::param::tone};
-        for (size_t i = 0; i < 4; ++i)
-            if (std::strcmp(id, ids[i]) == 0)
-                values[i]->store(raw);
+        for (const auto& p : tavr::hostParameterTable)
+            if (std::strcmp(id, p.id) == 0)
+                values[static_cast<size_t>(p.parameter)].store(raw);
     }
 
-    std::atomic<float> follow{1.0f}, monitor{1.0f}, level{0.18f}, tone{0.0f};
-    velto::PlaybackEngine engine{tavr::initialMelody(), {&follow, &monitor, &level, &tone}};
+    // Every parameter, at its default from the start; the engine reads them here.
+    std::array<std::atomic<float>, tavr::hostParameterCount> values;
+    velto::PlaybackEngine engine{tavr::initialMelody(), pointersTo(values)};
     TestPlayHead head;
     juce::AudioPlayHead* playHead = &head; // what the blocks see; a test may put another transport
     bool keepsHostPosition = false;

@@ -31,14 +31,6 @@ inline juce::ValueTree parameterState()
     return state;
 }
 
-// Their ranges, as the processor's parameter objects report them.
-inline const tavr::StateParameters parameters{{
-    {"follow", 0.0, 1.0, true},
-    {"monitor", 0.0, 1.0, true},
-    {"level", 0.0, 0.5, false},
-    {"tone", 0.0, 2.0, true},
-}};
-
 inline juce::ValueTree paramChild(juce::ValueTree& state, const juce::String& id)
 {
     for (auto child : state)
@@ -138,6 +130,12 @@ inline std::vector<TreeCase> refusedTrees()
          [](juce::ValueTree& s) { s.getChildWithName("MELODY").setProperty("seed", 0, nullptr); }},
         {"melody with a degree above its range", [](juce::ValueTree& s)
          { s.getChildWithName("MELODY").getChild(40).setProperty("degree", 99, nullptr); }},
+        {"state version 0", setRoot("version", 0)},
+        {"state version 1.0", setRoot("version", "1.0")},
+        {"state version empty", setRoot("version", "")},
+        {"state of a newer format", setRoot("version", tavr::stateFormat + 1)},
+        {"melody of a newer format", [](juce::ValueTree& s)
+         { s.getChildWithName("MELODY").setProperty("version", tavr::melodyFormat + 1, nullptr); }},
         {"other root type",
          [](juce::ValueTree& s)
          {
@@ -249,6 +247,8 @@ inline std::vector<AcceptedCase> acceptedTrees()
          },
          1000, 800},
         {"an unknown root property", setRoot("colour", "blue"), 1000, 800},
+        // As every release before the format carried a version wrote it.
+        {"no format version", [](juce::ValueTree& s) { s.removeProperty("version", nullptr); }, 1000, 800},
     };
 }
 

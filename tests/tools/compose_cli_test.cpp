@@ -3,6 +3,7 @@
 #include "model/commands.h"
 #include "model/compose.h"
 #include "model/initial_melody.h"
+#include "model/melody_tree.h"
 #include "model/tables.h"
 #include "model/transforms.h"
 #include "support/temp_folder.h"
@@ -396,6 +397,9 @@ TEST_F(ComposeCli, UnreadableOrUnfittingPhraseInputWritesNothingAndKeepsExisting
         ASSERT_EQ(big.getSize(), 65537);
     }
     ASSERT_TRUE(dir.getChildFile("broken.velto").replaceWithText("<MELODY version=\"1\""));
+    // Saved by a later VELTO, in a format after this build's.
+    const juce::String current = "version=\"" + juce::String(tavr::melodyFormat) + "\"";
+    ASSERT_TRUE(dir.getChildFile("newer.velto").replaceWithText(plain.replace(current, "version=\"3\"")));
 
     struct Case
     {
@@ -407,6 +411,10 @@ TEST_F(ComposeCli, UnreadableOrUnfittingPhraseInputWritesNothingAndKeepsExisting
         {{"--in", path("missing.velto")}, 1, "--in: cannot read"},
         {{"--in", path("broken.velto")}, 1, "--in: cannot read"},
         {{"--in", path("big.velto")}, 1, "larger than 65536 bytes"},
+        {{"--in", path("newer.velto")},
+         2,
+         "This phrase was saved by a newer VELTO (format 3); this version reads up to format " +
+             std::to_string(tavr::melodyFormat) + "."},
         {{"--in", path("wide.velto"), "--range", "2"},
          2,
          "do not fit the --scale or --range given; add --seed"},

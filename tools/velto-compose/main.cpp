@@ -4,6 +4,7 @@
 
 #include "io/midi_export.h"
 #include "io/phrase_file.h"
+#include "io/refusal_notices.h"
 #include "io/safe_write.h"
 #include "model/commands.h"
 #include "model/compose.h"
@@ -57,19 +58,26 @@ int fail(int status, const std::string& message)
 }
 
 // The phrase every phrase of the run starts from: the file's or the one a fresh instrument opens
-// with, then the starting point and the settings given. False when the file cannot be read.
-bool startingPhrase(const velto::ComposeRequest& request, Melody& base, std::string& error)
+// with, then the starting point and the settings given. Returns the exit status of a file that
+// cannot be read (2 for a file of a newer format), else 0.
+int startingPhrase(const velto::ComposeRequest& request, Melody& base, std::string& error)
 {
     base = tavr::initialMelody();
     if (!request.inFile.empty())
     {
         const juce::File in =
             juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(request.inFile));
-        if (!tavr::loadPhraseFile(in, base))
+        const tavr::ReadResult read = tavr::loadPhraseFile(in, base);
+        if (read.outcome == tavr::ReadResult::Outcome::newer)
+        {
+            error = tavr::phraseRefusedNotice(read).toStdString();
+            return 2;
+        }
+        if (!read)
         {
             error = "--in: cannot read \"" + request.inFile +
                     "\": missing, larger than 65536 bytes or not a valid phrase file";
-            return false;
+            return 1;
         }
     }
     if (request.startingPoint != 0)
@@ -80,7 +88,7 @@ bool startingPhrase(const velto::ComposeRequest& request, Melody& base, std::str
     // included, as a settings change or a starting point does in the window.
     if (request.reshapes())
         tavr::lowerToRange(base);
-    return true;
+    return 0;
 }
 
 // Every phrase of the run, from consecutive seeds. False when the steps do not fit.
@@ -157,8 +165,8 @@ int run(const std::vector<std::string>& args)
     }
 
     Melody base;
-    if (!startingPhrase(request, base, error))
-        return fail(1, error);
+    if (const int status = startingPhrase(request, base, error); status != 0)
+        return fail(status, error);
     // Every phrase and every file's bytes are made before the first file is touched.
     std::vector<Melody> phrases;
     if (!composePhrases(request, base, phrases, error))

@@ -3,6 +3,11 @@
 //   velto-vst3-host check <bundle>   identity, parameters and playback of a fresh instance
 //   velto-vst3-host state <bundle>   state saved from one instance and restored into another
 //   velto-vst3-host transport <bundle>  playback on a transport that rounds its positions
+//   velto-vst3-host save-state <bundle> <phrase.velto> <out>
+//                                    a project's state of an instance playing that phrase
+//   velto-vst3-host replay <bundle> <state> [expected]
+//                                    what an instance restored from a saved state holds and plays,
+//                                    or whether it is what `expected` says
 //   velto-vst3-host bench <bundle> <null bundle> [repetitions] [seconds]
 //                                    processBlock cost beside the null plug-in's (make bench)
 //
@@ -10,6 +15,7 @@
 // that does not load.
 
 #include "bench.h"
+#include "fixture_checks.h"
 #include "host_checks.h"
 #include "state_checks.h"
 #include "transport_checks.h"
@@ -21,6 +27,8 @@ namespace
 int usage()
 {
     std::cerr << "usage: velto-vst3-host check|state|transport <bundle.vst3>\n"
+                 "       velto-vst3-host save-state <bundle.vst3> <phrase.velto> <out>\n"
+                 "       velto-vst3-host replay <bundle.vst3> <state> [expected]\n"
                  "       velto-vst3-host bench <bundle.vst3> <null bundle.vst3> [repetitions] [seconds]\n";
     return 2;
 }
@@ -64,6 +72,14 @@ int main(int argc, char* argv[])
     if (mode == "bench" && argc >= 4)
         return velto_host::runBench(bundle, juce::File::getCurrentWorkingDirectory().getChildFile(argv[3]),
                                     argc, argv, 4);
+    const auto here = juce::File::getCurrentWorkingDirectory();
+    if (mode == "save-state" && argc == 5)
+        return velto_host::saveFixtureState(bundle, here.getChildFile(argv[3]), here.getChildFile(argv[4]))
+                   ? 0
+                   : 1;
+    if (mode == "replay" && (argc == 4 || argc == 5))
+        return velto_host::replayState(bundle, here.getChildFile(argv[3]),
+                                       argc == 5 ? here.getChildFile(argv[4]) : juce::File());
     if (argc != 3)
         return usage();
     if (mode == "check")

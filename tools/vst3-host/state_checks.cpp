@@ -29,10 +29,10 @@ class RollingTransport : public juce::AudioPlayHead
     }
 };
 
-using Played = std::vector<std::tuple<juce::int64, int, int, int>>; // sample, note, velocity, channel
+} // namespace
 
-// One cycle of a four-bar phrase on a playing host at 120 BPM, 48 kHz.
-Played render(juce::AudioPluginInstance& instance)
+void renderBlocks(juce::AudioPluginInstance& instance, int blocks,
+                  const std::function<void(juce::int64, const juce::MidiMessage&)>& each)
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
@@ -43,22 +43,32 @@ Played render(juce::AudioPluginInstance& instance)
     instance.prepareToPlay(sampleRate, blockSize);
     juce::AudioBuffer<float> buffer(2, blockSize);
     juce::MidiBuffer midi;
-    Played played;
-    for (int i = 0; i < 750; ++i)
+    for (int i = 0; i < blocks; ++i)
     {
         transport.ppq = i * blockSize * 2.0 / sampleRate;
         buffer.clear();
         midi.clear();
         instance.processBlock(buffer, midi);
         for (const auto metadata : midi)
-        {
-            const auto m = metadata.getMessage();
-            played.emplace_back(static_cast<juce::int64>(i) * blockSize + metadata.samplePosition,
-                                m.getNoteNumber(), m.isNoteOn() ? m.getVelocity() : 0, m.getChannel());
-        }
+            each(static_cast<juce::int64>(i) * blockSize + metadata.samplePosition, metadata.getMessage());
     }
     instance.releaseResources();
     instance.setPlayHead(nullptr);
+}
+
+namespace
+{
+using Played = std::vector<std::tuple<juce::int64, int, int, int>>; // sample, note, velocity, channel
+
+// One cycle of a four-bar phrase on a playing host at 120 BPM, 48 kHz.
+Played render(juce::AudioPluginInstance& instance)
+{
+    Played played;
+    renderBlocks(instance, 750,
+                 [&played](juce::int64 sample, const juce::MidiMessage& m) {
+                     played.emplace_back(sample, m.getNoteNumber(), m.isNoteOn() ? m.getVelocity() : 0,
+                                         m.getChannel());
+                 });
     return played;
 }
 
