@@ -1,6 +1,6 @@
 #pragma once
 
-#include "io/file_commands.h"
+#include "io/midi_export.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,13 +17,10 @@ class ExportCycles
     // Takes one of the offered counts; any other leaves the choice as it was.
     bool store(int32_t cycles)
     {
-        for (const int offered : tavr::exportCycleChoices)
-            if (offered == cycles)
-            {
-                n.store(cycles);
-                return true;
-            }
-        return false;
+        if (!tavr::offersExportCycles(cycles))
+            return false;
+        n.store(cycles);
+        return true;
     }
 
   private:

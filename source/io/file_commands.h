@@ -32,9 +32,6 @@ extern const char* const fileFailedNotice;    // "File operation failed; phrase 
 extern const char* const midiExportFailedNotice;
 extern const char* const dragUnavailableNotice;
 
-// The cycles SAVE MIDI and DRAG MIDI offer, in the order of their chooser; the first is the default.
-inline constexpr int exportCycleChoices[] = {1, 2, 4, 8};
-
 // SAVE MIDI of the chosen file: the working melody's first cycles at the tempo in use, as a .mid file.
 bool saveMidiAs(const Melody& working, double beatsPerMinute, const juce::File& chosen, int cycles = 1);
 

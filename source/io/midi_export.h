@@ -9,8 +9,18 @@ namespace tavr
 
 constexpr int midiTicksPerBeat = 960;
 
-// The cycles an export may hold: SAVE MIDI and DRAG MIDI offer 1, 2, 4 or 8, the composer up to 256.
+// The cycles an export may hold: the composer takes up to 256, SAVE MIDI and DRAG MIDI offer
+// these, in the order of their chooser, the first being the default.
 constexpr int maxExportCycles = 256;
+inline constexpr int exportCycleChoices[] = {1, 2, 4, 8};
+
+constexpr bool offersExportCycles(int64_t cycles)
+{
+    for (const int offered : exportCycleChoices)
+        if (offered == cycles)
+            return true;
+    return false;
+}
 
 // The first `cycles` cycles of the looping phrase as a format-0 sequence at 960 ticks per beat,
 // laid out like playback, each step's chance decided per cycle as playback decides it.

@@ -1,5 +1,6 @@
 #include "io/plugin_state.h"
 
+#include "io/midi_export.h"
 #include "io/xml_reader.h"
 #include "model/host_parameters.h"
 #include "model/melody_tree.h"
@@ -20,6 +21,7 @@ const juce::Identifier melodyType{"MELODY"};
 const juce::Identifier versionId{"version"};
 const juce::Identifier widthId{"editorWidth"};
 const juce::Identifier heightId{"editorHeight"};
+const juce::Identifier cyclesId{"exportCycles"};
 const juce::Identifier idId{"id"};
 const juce::Identifier valueId{"value"};
 
@@ -102,7 +104,13 @@ bool readParameters(const juce::ValueTree& tree)
 
 // The format's history, one step per version after the first: steps[n - 1] turns a state of
 // version n into one of version n + 1.
-constexpr std::array<UpgradeStep, stateFormat - 1> stateUpgrades{};
+// Version 1 to 2: the export's cycle count, at the one cycle every export held before.
+void addExportCycles(juce::ValueTree& tree)
+{
+    tree.setProperty(cyclesId, exportCycleChoices[0], nullptr);
+}
+
+constexpr std::array<UpgradeStep, stateFormat - 1> stateUpgrades{addExportCycles};
 
 // A state without a version is of version 1; a version must be written as a plain integer.
 int versionOf(const juce::ValueTree& tree)
@@ -116,12 +124,13 @@ int versionOf(const juce::ValueTree& tree)
 } // namespace
 
 juce::ValueTree stateTree(const juce::ValueTree& parameterState, int editorWidth, int editorHeight,
-                          const Melody& melody)
+                          const Melody& melody, int exportCycles)
 {
     juce::ValueTree state = parameterState.createCopy();
     state.setProperty(versionId, stateFormat, nullptr);
     state.setProperty(widthId, editorWidth, nullptr);
     state.setProperty(heightId, editorHeight, nullptr);
+    state.setProperty(cyclesId, exportCycles, nullptr);
     state.appendChild(melodyTree(melody), nullptr);
     return state;
 }
@@ -169,6 +178,10 @@ ReadResult readState(const void* data, int sizeInBytes, RestoredState& out)
                      !readSize(tree, heightId, minEditorHeight, maxEditorHeight, scratch.editorHeight)))
         return ReadResult::damaged();
     if (!readParameters(tree))
+        return ReadResult::damaged();
+    const juce::String cycles = tree[cyclesId].toString();
+    scratch.exportCycles = cycles.getIntValue();
+    if (juce::String(scratch.exportCycles) != cycles || !offersExportCycles(scratch.exportCycles))
         return ReadResult::damaged();
 
     scratch.parameters = tree.createCopy();

@@ -5,7 +5,9 @@
 
 void VeltoProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    tavr::packState(tavr::stateTree(state.copyState(), window.width(), window.height(), melody()), destData);
+    tavr::packState(
+        tavr::stateTree(state.copyState(), window.width(), window.height(), melody(), cycles.cycles()),
+        destData);
 }
 
 void VeltoProcessor::setStateInformation(const void* data, int sizeInBytes)
@@ -21,6 +23,7 @@ void VeltoProcessor::setStateInformation(const void* data, int sizeInBytes)
     state.replaceState(restored.parameters);
     setMelody(restored.melody); // the reader accepts only melodies that setMelody accepts
     window.store(restored.editorWidth, restored.editorHeight);
+    cycles.store(restored.exportCycles);
     // Playback follows the host again; the engine publishes that at its next block.
     playback.requests().post(velto::TransportRequest::followHost);
 }

@@ -151,3 +151,45 @@ TEST(StateBlob, BlobOfExactlyTheLimitIsExamined)
     EXPECT_TRUE(read(blob, out));
     EXPECT_EQ(out.melody, test_melodies::rich());
 }
+
+TEST(StateBlob, TheExportsCycleCountIsKeptAndAStateOfFormat1HasOne)
+{
+    for (const int cycles : {1, 2, 4, 8})
+    {
+        RestoredState out;
+        ASSERT_TRUE(read(
+            state_cases::pack(tavr::stateTree(parameterState(), 1000, 800, test_melodies::rich(), cycles)),
+            out))
+            << cycles;
+        EXPECT_EQ(out.exportCycles, cycles);
+    }
+
+    // What a build of format 1 wrote: no version of its own, no cycle count, a melody of format 1.
+    juce::ValueTree old = baseTree();
+    old.removeProperty("version", nullptr);
+    old.removeProperty("exportCycles", nullptr);
+    juce::ValueTree melody = old.getChildWithName("MELODY");
+    melody.setProperty("version", 1, nullptr);
+    for (juce::ValueTree step : melody)
+        for (const auto& field : tavr::stepFieldTable)
+            step.removeProperty(field.name, nullptr);
+    RestoredState out = sentinel();
+    out.exportCycles = 8;
+    ASSERT_TRUE(read(state_cases::pack(old), out));
+    EXPECT_EQ(out.exportCycles, 1);
+    EXPECT_EQ(out.melody, test_melodies::rich()); // its steps had only their defaults
+    EXPECT_EQ(static_cast<int>(out.parameters["version"]), tavr::stateFormat);
+
+    for (const char* bad : {"3", "0", "04", "", "2.0", "16"})
+    {
+        juce::ValueTree tree = baseTree();
+        tree.setProperty("exportCycles", juce::String(bad), nullptr);
+        RestoredState refused = sentinel();
+        EXPECT_FALSE(read(state_cases::pack(tree), refused)) << bad;
+        expectUntouched(refused);
+    }
+    juce::ValueTree missing = baseTree();
+    missing.removeProperty("exportCycles", nullptr);
+    RestoredState refused = sentinel();
+    EXPECT_FALSE(read(state_cases::pack(missing), refused));
+}

@@ -115,7 +115,7 @@ TEST(MelodyTree, StrictReaderRefusesMalformedFormsAndLeavesTargetAlone)
         {"65 children", [](juce::ValueTree& t) { t.appendChild(t.getChild(0).createCopy(), nullptr); }},
         {"17th property", setText("extra", "1")},
         {"missing property", [](juce::ValueTree& t) { t.removeProperty("swing", nullptr); }},
-        {"version 2", setText("version", "2")},
+        {"version 3, newer than this build", setText("version", "3")},
         {"version missing",
          [](juce::ValueTree& t)
          {
@@ -141,7 +141,7 @@ TEST(MelodyTree, StrictReaderRefusesMalformedFormsAndLeavesTargetAlone)
         {"degree 1.0", setStepText(3, "degree", "1.0")},
         {"dormant degree out of range", setStepText(50, "degree", "14")},
         {"dormant degree -1", setStepText(50, "degree", "-1")},
-        {"step sixth property", setStepText(9, "velocity", "1")},
+        {"step eleventh property", setStepText(9, "swing", "1")},
         {"step missing flag",
          [](juce::ValueTree& t)
          {
