@@ -3,6 +3,7 @@
 
 #include "io/midi_export.h"
 #include "support/processor_rig.h"
+#include "support/test_melodies.h"
 
 #include <gtest/gtest.h>
 
@@ -31,32 +32,6 @@ struct TickEvent
         return tick == o.tick && note == o.note && velocity == o.velocity;
     }
 };
-
-// 16 steps with explicit and automatic velocities, lengths of their own, ratchets 2 to 4, octave
-// shifts, slides, a rest, chances of 25 to 75 and "Scale thirds"; no swing, and lengths in steps
-// of 5 %, so every time falls on a tick.
-tavr::Melody everyField()
-{
-    tavr::Melody m;
-    m.length = 16;
-    m.harmony = 2;
-    m.gate = 65;
-    m.seed = 4242;
-    for (int i = 0; i < m.length; ++i)
-    {
-        auto& s = m.steps[static_cast<size_t>(i)];
-        s.degree = (i * 3) % 14;
-        s.accent = i % 5 == 0;
-        s.slide = i % 6 == 2;
-        s.velocity = i % 3 == 0 ? 0 : 20 + 7 * i;
-        s.gate = i % 4 == 0 ? 0 : 15 + 5 * (i % 15);
-        s.ratchet = 1 + i % 4;
-        s.octave = i % 3 - 1;
-        s.chance = 25 + (i * 50) / 15;
-    }
-    m.steps[9].rest = true;
-    return m;
-}
 
 // The processor following a host that plays from beat 0 for `cycles` cycles, then stops, in
 // blocks whose sizes come from nextBlock.
@@ -106,7 +81,7 @@ std::vector<TickEvent> exported(const tavr::Melody& m, int cycles)
 
 TEST(ExpressionPlayback, TwoRendersOf256CyclesAreTheSameTakeAndEqualTheExport)
 {
-    const tavr::Melody m = everyField();
+    const tavr::Melody m = test_melodies::everyField();
     ASSERT_TRUE(tavr::isValid(m));
     constexpr int cycles = 256;
     const auto first = played(m, cycles, [] { return 512; });
@@ -143,7 +118,7 @@ TEST(ExpressionPlayback, TwoRendersOf256CyclesAreTheSameTakeAndEqualTheExport)
 
 TEST(ExpressionPlayback, EveryExportedCycleCountEqualsThePlaybackOfThoseCycles)
 {
-    const tavr::Melody m = everyField();
+    const tavr::Melody m = test_melodies::everyField();
     for (const int cycles : {1, 2, 4, 8})
         EXPECT_TRUE(played(m, cycles, [] { return 700; }) == exported(m, cycles)) << cycles << " cycles";
 }

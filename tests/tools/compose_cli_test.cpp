@@ -308,6 +308,30 @@ TEST_F(ComposeCli, CyclesWriteThatManyCyclesOfTheLoopingPhrase)
     }
 }
 
+TEST_F(ComposeCli, APhraseWithEveryStepFieldIsWrittenAsTheLayoutGivesForEveryCycle)
+{
+    Melody m = editedPhrase();
+    for (int i = 0; i < tavr::maxSteps; ++i)
+    {
+        auto& s = m.steps[static_cast<size_t>(i)];
+        s.velocity = i % 3 == 0 ? 0 : 30 + i;
+        s.gate = i % 4 == 0 ? 0 : 20 + i;
+        s.chance = 25 + (i * 7) % 51;
+        s.ratchet = 1 + i % 4;
+        s.octave = i % 3 - 1;
+    }
+    ASSERT_TRUE(tavr::savePhraseFile(m, dir.getChildFile("in.velto")));
+    const Outcome run = compose({"--in", path("in.velto"), "--cycles", "8", "--mid", path("out.mid"), "--velto",
+                                 path("out.velto")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(readPhrase(dir.getChildFile("out.velto")), m); // the fields go through unchanged
+    const MidoView view = readWithMido(dir.getChildFile("out.mid"));
+    EXPECT_EQ(view.end, 8 * 240 * m.length);
+    EXPECT_EQ(view.notes, expectedNotes(m, 8));
+    // Chances leave steps out of some cycles: the cycles differ.
+    EXPECT_NE(expectedNotes(m, 1).size() * 8, view.notes.size());
+}
+
 TEST_F(ComposeCli, BadValuesExitWithStatusTwoNameTheOptionAndWriteNothing)
 {
     struct Case
