@@ -22,6 +22,16 @@ juce::Array<juce::File> dragFiles()
         .findChildFiles(juce::File::findFiles, false, "Tavrin VELTO - *.mid");
 }
 
+// A written MIDI file as the framework reads it; no track when it does not read.
+juce::MidiFile midiOf(const juce::File& file)
+{
+    juce::FileInputStream in(file);
+    juce::MidiFile midi;
+    if (in.openedOk())
+        midi.readFrom(in);
+    return midi;
+}
+
 class DragOut : public editor_test::EditorTest
 {
   protected:
@@ -122,9 +132,7 @@ TEST_F(DragOut, FileCarriesTheWorkingPhraseAtTheTempoInUse)
     editor->fileBar().files().dragOut(dragButton());
     const auto files = newFiles();
     ASSERT_EQ(files.size(), 1);
-    juce::FileInputStream in(files[0]);
-    juce::MidiFile midi;
-    ASSERT_TRUE(midi.readFrom(in));
+    const juce::MidiFile midi = midiOf(files[0]);
     const auto* track = midi.getTrack(0);
     ASSERT_NE(track, nullptr);
     EXPECT_DOUBLE_EQ(track->getEventPointer(0)->message.getTempoSecondsPerQuarterNote(), 0.25);
@@ -178,9 +186,8 @@ TEST_F(DragOut, FileHoldsTheCyclesChosenNextToTheButton)
     editor->fileBar().files().dragOut(dragButton());
     const auto files = newFiles();
     ASSERT_EQ(files.size(), 1);
-    juce::FileInputStream in(files[0]);
-    juce::MidiFile midi;
-    ASSERT_TRUE(midi.readFrom(in));
+    const juce::MidiFile midi = midiOf(files[0]);
+    ASSERT_NE(midi.getTrack(0), nullptr);
     const auto expected = tavr::melodySequence(tavr::melodyForExport(m, status().bpm()), 8);
     ASSERT_EQ(midi.getTrack(0)->getNumEvents(), expected.getNumEvents());
     for (int i = 0; i < expected.getNumEvents(); ++i)

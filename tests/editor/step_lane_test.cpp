@@ -2,6 +2,7 @@
 #include "editor/step_lane.h"
 #include "editor_fixture.h"
 #include "reference_image.h"
+#include "support/test_melodies.h"
 
 #include <cstdlib>
 
@@ -212,12 +213,9 @@ tavr::Melody expressive()
         s.degree = (i * 5) % 14;
         s.accent = i % 5 == 1;
         s.rest = i % 7 == 6;
-        s.velocity = i % 3 == 0 ? 0 : 10 + (4 * i) % 118;
-        s.gate = i % 4 == 0 ? 0 : 10 + (3 * i) % 86;
-        s.chance = i % 2 == 0 ? 100 : 3 * i;
-        s.ratchet = 1 + (i / 3) % 4;
-        s.octave = i % 3 - 1;
     }
+    m = test_melodies::withExpression(m);
+    m.steps[2].chance = 100; // untouched, as an outline
     return m;
 }
 } // namespace

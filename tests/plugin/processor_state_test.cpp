@@ -261,16 +261,7 @@ TEST(ProcessorState, KeptFuzzCorpusStatesAreAccepted)
 TEST(ProcessorState, AStateOfTheNewestFormatKeepsEveryStepFieldAndTheExportsCycles)
 {
     VeltoProcessor source;
-    auto m = test_melodies::rich();
-    for (int i = 0; i < tavr::maxSteps; ++i)
-    {
-        auto& s = m.steps[static_cast<size_t>(i)];
-        s.velocity = (i * 7) % 128;
-        s.gate = i % 2 == 0 ? 0 : 10 + i;
-        s.chance = (i * 3) % 101;
-        s.ratchet = 1 + i % 4;
-        s.octave = i % 3 - 1;
-    }
+    const auto m = test_melodies::withExpression(test_melodies::rich());
     ASSERT_TRUE(source.setMelody(m));
     ASSERT_TRUE(source.exportCycles().store(8));
     const std::vector<char> blob = stateOf(source);

@@ -36,9 +36,24 @@ inline tavr::Melody rich()
     return m;
 }
 
-// 16 steps using every step field: explicit and automatic velocities, lengths of their own,
-// ratchets 2 to 4, octave shifts, slides, a rest, chances of 25 to 75 and "Scale thirds". No
-// swing and lengths in steps of 5 %, so that every note time falls on a MIDI tick.
+// Every step, dormant ones too, with a value of its own in every step field, some automatic:
+// velocities, lengths in steps of 5 %, chances of 25 to 75, ratchets 1 to 4, octaves -1 to +1.
+inline tavr::Melody withExpression(tavr::Melody m)
+{
+    for (int i = 0; i < tavr::maxSteps; ++i)
+    {
+        auto& s = m.steps[static_cast<size_t>(i)];
+        s.velocity = i % 3 == 0 ? 0 : 20 + (7 * i) % 108;
+        s.gate = i % 4 == 0 ? 0 : 15 + 5 * (i % 15);
+        s.chance = 25 + ((i * 50) / 15) % 51;
+        s.ratchet = 1 + i % 4;
+        s.octave = i % 3 - 1;
+    }
+    return m;
+}
+
+// 16 steps using every step field, with slides, accents, a rest and "Scale thirds". No swing and
+// lengths in steps of 5 %, so that every note time falls on a MIDI tick.
 inline tavr::Melody everyField()
 {
     tavr::Melody m;
@@ -52,14 +67,9 @@ inline tavr::Melody everyField()
         s.degree = (i * 3) % 14;
         s.accent = i % 5 == 0;
         s.slide = i % 6 == 2;
-        s.velocity = i % 3 == 0 ? 0 : 20 + 7 * i;
-        s.gate = i % 4 == 0 ? 0 : 15 + 5 * (i % 15);
-        s.ratchet = 1 + i % 4;
-        s.octave = i % 3 - 1;
-        s.chance = 25 + (i * 50) / 15;
     }
     m.steps[9].rest = true;
-    return m;
+    return withExpression(m);
 }
 
 } // namespace test_melodies

@@ -7,6 +7,7 @@
 #include "model/tables.h"
 #include "model/transforms.h"
 #include "support/temp_folder.h"
+#include "support/test_melodies.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -310,19 +311,10 @@ TEST_F(ComposeCli, CyclesWriteThatManyCyclesOfTheLoopingPhrase)
 
 TEST_F(ComposeCli, APhraseWithEveryStepFieldIsWrittenAsTheLayoutGivesForEveryCycle)
 {
-    Melody m = editedPhrase();
-    for (int i = 0; i < tavr::maxSteps; ++i)
-    {
-        auto& s = m.steps[static_cast<size_t>(i)];
-        s.velocity = i % 3 == 0 ? 0 : 30 + i;
-        s.gate = i % 4 == 0 ? 0 : 20 + i;
-        s.chance = 25 + (i * 7) % 51;
-        s.ratchet = 1 + i % 4;
-        s.octave = i % 3 - 1;
-    }
+    const Melody m = test_melodies::withExpression(editedPhrase());
     ASSERT_TRUE(tavr::savePhraseFile(m, dir.getChildFile("in.velto")));
-    const Outcome run = compose({"--in", path("in.velto"), "--cycles", "8", "--mid", path("out.mid"), "--velto",
-                                 path("out.velto")});
+    const Outcome run = compose(
+        {"--in", path("in.velto"), "--cycles", "8", "--mid", path("out.mid"), "--velto", path("out.velto")});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(readPhrase(dir.getChildFile("out.velto")), m); // the fields go through unchanged
     const MidoView view = readWithMido(dir.getChildFile("out.mid"));
