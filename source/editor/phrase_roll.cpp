@@ -191,8 +191,7 @@ void PhraseRoll::mouseUp(const juce::MouseEvent&)
 
 void PhraseRoll::edit(const juce::MouseEvent& e, bool press)
 {
-    const auto local = e.position + designArea().getPosition().toFloat();
-    const juce::Point<int> p{juce::roundToInt(local.x), juce::roundToInt(local.y)};
+    const juce::Point<int> p = designPointOf(e);
     if (!insideRoll(p))
         return;
 

@@ -158,8 +158,7 @@ void StepLane::mouseUp(const juce::MouseEvent&)
 
 void StepLane::edit(const juce::MouseEvent& e, bool press)
 {
-    const auto local = e.position + designArea().getPosition().toFloat();
-    const juce::Point<int> p{juce::roundToInt(local.x), juce::roundToInt(local.y)};
+    const juce::Point<int> p = designPointOf(e);
     if (!insideLane(p))
         return;
     // A stroke is one undo step, recorded when it begins.
