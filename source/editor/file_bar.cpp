@@ -96,7 +96,11 @@ void FileBar::paint(juce::Graphics& g)
 void FileBar::show(const tavr::Melody& m)
 {
     seedEditor.setText(juce::String(m.seed), false);
-    // The choice may have come back with a restored host project.
+    showCycles();
+}
+
+void FileBar::showCycles()
+{
     cyclesBox.setSelectedId(cycles.cycles(), juce::dontSendNotification);
 }
 

@@ -19,6 +19,8 @@ class FileBar : public WindowPart
 
     void paint(juce::Graphics& g) override;
     void show(const tavr::Melody& m);
+    // The cycle choice as the processor holds it: a restored host project may have changed it.
+    void showCycles();
 
     void transform(tavr::Transform t);
     FileDialogs& files() { return dialogs; }

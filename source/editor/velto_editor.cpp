@@ -154,6 +154,7 @@ void VeltoEditor::timerCallback()
             showNotice(refused);
     groove.setManualTempoEnabled(!status.dawSync());
     notes.roll().setPlayPosition(status.phrasePosition());
+    files.showCycles();
     velto::wakeForQueuedXEvents(getPeer());
 }
 

@@ -267,8 +267,12 @@ TEST_F(FileActions, SaveMidiWritesTheCyclesChosenNextToIt)
         EXPECT_EQ(midi.getLastTimestamp(), cycles * working().length * 240.0);
     }
 
-    // The choice belongs to the instrument: a window opened again shows it.
+    // The choice belongs to the instrument: a window opened again shows it, and an open window
+    // shows one a restored project brings at its next poll.
     editor_test::choose(box, 4);
     open();
     EXPECT_EQ(control<juce::ComboBox>("exportCycles").getText(), "4 cycles");
+    ASSERT_TRUE(processor.exportCycles().store(8));
+    editor->timerCallback();
+    EXPECT_EQ(control<juce::ComboBox>("exportCycles").getText(), "8 cycles");
 }
