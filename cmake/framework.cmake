@@ -36,6 +36,9 @@ target_compile_definitions(velto_framework_settings INTERFACE
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0
     JUCE_VST3_CAN_REPLACE_VST2=0
+    # VST3 hands controllers to a plug-in as parameters; emulating them would list 2080
+    # "MIDI CC" parameters beside our own in every host.
+    JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
     JUCE_MODAL_LOOPS_PERMITTED=0)

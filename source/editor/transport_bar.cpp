@@ -2,6 +2,7 @@
 
 #include "editor/palette.h"
 #include "model/host_parameters.h"
+#include "model/settings.h"
 
 namespace velto
 {
@@ -98,7 +99,7 @@ void TransportBar::paint(juce::Graphics& g)
     text(g, "VOLUME", captionColour, 12.0f, {972, 124, 180, 16}, left);
 }
 
-void TransportBar::show(int phraseLength)
+void TransportBar::show(const tavr::Melody& melody)
 {
     // Without a device no block runs, so what playback last published is stale.
     const bool device = deviceOpen();
@@ -114,8 +115,19 @@ void TransportBar::show(int phraseLength)
     if (clock() > noticeUntil)
         noticeLabel.setText(juce::String(status.bpm(), 1) + " BPM  /  " +
                                 (dawSync ? "DAW tempo" : "Internal tempo") + "  /  " +
-                                juce::String(phraseLength / 16) + " bars",
+                                juce::String(melody.length / 16) + " bars" + transposeText(melody),
                             juce::dontSendNotification);
+}
+
+juce::String TransportBar::transposeText(const tavr::Melody& melody) const
+{
+    const int t = status.transposition();
+    if (t == 0)
+        return {};
+    // The key the phrase sounds in now.
+    const auto keys = tavr::labels(tavr::Setting::key);
+    return juce::String("  /  Transpose ") + (t > 0 ? "+" : "") + juce::String(t) + " (" +
+           keys.names[((melody.key + t) % 12 + 12) % 12] + ")";
 }
 
 void TransportBar::showNotice(const juce::String& text)

@@ -3,6 +3,7 @@
 #include "editor/section_panel.h"
 #include "engine/playback_status.h"
 #include "engine/transport_requests.h"
+#include "model/melody.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -26,8 +27,8 @@ class TransportBar : public SectionPanel
     void paint(juce::Graphics& g) override;
 
     // Twenty times a second: the button, the headline and, unless a notice holds it, the tempo
-    // line follow what playback published.
-    void show(int phraseLength);
+    // line follow what playback published, with the transposition a keyboard set.
+    void show(const tavr::Melody& melody);
     // A short message in the tempo line, held for five seconds.
     void showNotice(const juce::String& text);
     // PLAY and Space: start local playback, or stop it while playing.
@@ -41,6 +42,7 @@ class TransportBar : public SectionPanel
     double noticeHeldUntil() const { return noticeUntil; }
 
   private:
+    juce::String transposeText(const tavr::Melody& melody) const;
     bool deviceOpen() const { return !audioDeviceOpen || audioDeviceOpen(); }
 
     const PlaybackStatus& status;

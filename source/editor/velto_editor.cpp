@@ -148,7 +148,7 @@ void VeltoEditor::timerCallback()
 {
     context.session.refresh();
     const auto& status = context.playback.status();
-    transport.show(context.session.melody().length);
+    transport.show(context.session.melody());
     if (context.refusedStateNotice)
         if (const juce::String refused = context.refusedStateNotice(); refused.isNotEmpty())
             showNotice(refused);

@@ -70,15 +70,16 @@ void PlaybackEngine::publish(const Clock& clock)
     published.isPlaying.store(clock.playing, order);
     published.overriding.store(transport.localActive, order);
     published.position.store(clock.playing ? phrasePosition(clock.position, playMelody.length) : -1.0, order);
+    published.transposed.store(keys.transposition(), order);
 }
 
 void PlaybackEngine::process(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
                              juce::AudioPlayHead* playHead, bool keepsHostPosition)
 {
     const juce::ScopedNoDenormals noDenormals;
-    midi.clear();
-
     takeOverMelody();
+    // What the host hands in: note-ons may transpose the phrase, the rest passes through.
+    keys.read(midi, params[tavr::HostParameter::transpose] > 0.5f, tavr::degreePitch(playMelody, 0));
     const int total = buffer.getNumSamples();
     double slack = 0.0;
     const Clock clock = decideClock(playHead, total, keepsHostPosition, slack);
@@ -130,13 +131,7 @@ void PlaybackEngine::renderChunk(juce::AudioBuffer<float>& buffer, juce::MidiBuf
         while (e < sequencer.eventCount && sequencer.events[static_cast<size_t>(e)].sample == rendered)
         {
             const Event& event = sequencer.events[static_cast<size_t>(e++)];
-            const int at = chunkStart + event.sample;
-            if (event.velocity > 0)
-                midi.addEvent(
-                    juce::MidiMessage::noteOn(1, event.note, static_cast<juce::uint8>(event.velocity)), at);
-            else
-                midi.addEvent(juce::MidiMessage::noteOff(1, event.note), at);
-            voices.noteEvent(event.note, event.velocity);
+            emit(midi, event, chunkStart + event.sample);
         }
         const int next = e < sequencer.eventCount
                              ? std::min(sequencer.events[static_cast<size_t>(e)].sample, chunkSize)
@@ -150,6 +145,30 @@ void PlaybackEngine::renderChunk(juce::AudioBuffer<float>& buffer, juce::MidiBuf
     if (sound)
         for (int ch = 2; ch < channels; ++ch)
             buffer.copyFrom(ch, chunkStart, buffer, 0, chunkStart, chunkSize);
+}
+
+void PlaybackEngine::emit(juce::MidiBuffer& midi, const Event& event, int at)
+{
+    // The MIDI output and the preview play the same, transposed, notes.
+    const auto end = [&](int pitch)
+    {
+        midi.addEvent(juce::MidiMessage::noteOff(1, pitch), at);
+        voices.noteEvent(pitch, 0);
+    };
+    if (event.velocity == 0)
+    {
+        if (const int out = sounding.end(event.note); out >= 0)
+            end(out);
+        return;
+    }
+    int endFirst = -1;
+    const int out = sounding.start(event.note, keys.transpositionAt(at), endFirst);
+    if (endFirst >= 0)
+        end(endFirst);
+    if (out < 0)
+        return;
+    midi.addEvent(juce::MidiMessage::noteOn(1, out, static_cast<juce::uint8>(event.velocity)), at);
+    voices.noteEvent(out, event.velocity);
 }
 
 } // namespace velto

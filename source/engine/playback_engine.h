@@ -2,11 +2,13 @@
 
 #include "engine/audition.h"
 #include "engine/kept_play_head.h"
+#include "engine/key_input.h"
 #include "engine/melody_exchange.h"
 #include "engine/playback_status.h"
 #include "engine/sequencer.h"
 #include "engine/transport.h"
 #include "engine/transport_requests.h"
+#include "engine/transposed_notes.h"
 #include "model/host_parameters.h"
 #include "model/melody.h"
 
@@ -59,6 +61,8 @@ class PlaybackEngine
     void publish(const Clock& clock);
     void renderChunk(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int chunkStart, int chunkSize,
                      int tone, double gain);
+    // One event of the sequencer to the MIDI output and the preview, at this sample of the block.
+    void emit(juce::MidiBuffer& midi, const Event& event, int at);
 
     MelodyExchange exchange;
     PlaybackStatus published;
@@ -72,6 +76,9 @@ class PlaybackEngine
     AuditionVoices voices;
     TransportMemory transport;
     KeptPlayHead keptPlayHead;
+    // Kept across stops, starts and new playback sessions: a played key holds until the next.
+    KeyInput keys;
+    TransposedNotes sounding;
     double sampleRate = 48000.0;
     double internalPosition = 0.0;
 

@@ -17,6 +17,8 @@ class PlaybackStatus
     double bpm() const { return tempo.load(); }
     // Position within the phrase in beats, -1 when not playing.
     double phrasePosition() const { return position.load(); }
+    // Semitones the phrase is transposed by from the keyboard, -6..+5.
+    int transposition() const { return transposed.load(); }
 
   private:
     friend class PlaybackEngine;
@@ -25,6 +27,7 @@ class PlaybackStatus
     std::atomic<bool> following{false};
     std::atomic<double> tempo{145.0};
     std::atomic<double> position{-1.0};
+    std::atomic<int> transposed{0};
 };
 
 } // namespace velto

@@ -102,15 +102,24 @@ bool readParameters(const juce::ValueTree& tree)
     return true;
 }
 
-// The format's history, one step per version after the first: steps[n - 1] turns a state of
-// version n into one of version n + 1.
-// Version 1 to 2: the export's cycle count, at the one cycle every export held before.
+// Version 3 added "exportCycles": a state from before exports the one cycle every export held.
 void addExportCycles(juce::ValueTree& tree)
 {
     tree.setProperty(cyclesId, exportCycleChoices[0], nullptr);
 }
 
-constexpr std::array<UpgradeStep, stateFormat - 1> stateUpgrades{addExportCycles};
+// Version 2 added the host parameter "transpose": a state from before plays untransposed.
+void addTranspose(juce::ValueTree& state)
+{
+    juce::ValueTree param(paramType);
+    param.setProperty(idId, info(HostParameter::transpose).id, nullptr);
+    param.setProperty(valueId, info(HostParameter::transpose).defaultValue, nullptr);
+    state.addChild(param, state.indexOf(state.getChildWithName(melodyType)), nullptr);
+}
+
+// The format's history, one step per version after the first: steps[n - 1] turns a state of
+// version n into one of version n + 1.
+constexpr std::array<UpgradeStep, stateFormat - 1> stateUpgrades{addTranspose, addExportCycles};
 
 // A state without a version is of version 1; a version must be written as a plain integer.
 int versionOf(const juce::ValueTree& tree)

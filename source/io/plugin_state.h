@@ -27,8 +27,9 @@ constexpr int maxStateDepth = 3;
 
 // The format version the state tree is written in; every earlier one is read through its
 // upgrade steps (plugin_state.cpp). A state without a version is of version 1; version 2 added
-// "exportCycles", the cycles SAVE MIDI and DRAG MIDI write.
-constexpr int stateFormat = 2;
+// the host parameter "transpose", version 3 "exportCycles", the cycles SAVE MIDI and DRAG MIDI
+// write.
+constexpr int stateFormat = 3;
 
 // What a blob holds once every check has passed; nothing of it is applied yet.
 struct RestoredState

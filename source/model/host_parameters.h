@@ -13,9 +13,10 @@ enum class HostParameter
     monitor,
     level,
     tone,
+    transpose,
 };
 
-constexpr int hostParameterCount = 4;
+constexpr int hostParameterCount = 5;
 
 // One host parameter as every part of the instrument builds it: the processor's layout, the
 // state reader's checks, the window's attachments and the engine's view of the values. A
@@ -42,6 +43,7 @@ struct HostParameterInfo
 };
 
 inline constexpr const char* toneLabels[] = {"Soft pluck", "Bright pluck", "Pure sine"};
+inline constexpr const char* transposeLabels[] = {"Off", "Follow keys"};
 
 inline constexpr std::array<HostParameterInfo, hostParameterCount> hostParameterTable{{
     {HostParameter::follow, "follow", "Follow DAW", HostParameterInfo::Kind::toggle, 0.0f, 1.0f, 1.0f},
@@ -49,7 +51,20 @@ inline constexpr std::array<HostParameterInfo, hostParameterCount> hostParameter
     {HostParameter::level, "level", "Preview level", HostParameterInfo::Kind::continuous, 0.0f, 0.5f, 0.18f},
     {HostParameter::tone, "tone", "Preview tone", HostParameterInfo::Kind::choice, 0.0f, 2.0f, 0.0f,
      toneLabels, 3},
+    {HostParameter::transpose, "transpose", "Transpose", HostParameterInfo::Kind::choice, 0.0f, 1.0f, 0.0f,
+     transposeLabels, 2},
 }};
+
+// Every row is there, in the order of HostParameter.
+constexpr bool tableIsComplete()
+{
+    for (size_t i = 0; i < hostParameterTable.size(); ++i)
+        if (hostParameterTable[i].parameter != static_cast<HostParameter>(i) ||
+            hostParameterTable[i].id == nullptr)
+            return false;
+    return true;
+}
+static_assert(tableIsComplete(), "one row per host parameter, in order");
 
 constexpr const HostParameterInfo& info(HostParameter p)
 {

@@ -42,7 +42,7 @@ double VeltoProcessor::getTailLengthSeconds() const
 
 bool VeltoProcessor::acceptsMidi() const
 {
-    return false;
+    return true; // a keyboard transposes the phrase; other input passes through
 }
 
 bool VeltoProcessor::producesMidi() const

@@ -2,7 +2,11 @@
 """Compares what Ardour recorded from Tavrin VELTO (velto_session.lua's summary and the takes'
 MIDI files) with the phrase the instrument plays, as the playback code lays it out.
 
-usage: check_recording.py PHRASE_NOTES_PROGRAM SUMMARY_JSON
+usage: check_recording.py PHRASE_NOTES_PROGRAM SUMMARY_JSON [EXPECTED_JSON]
+
+EXPECTED_JSON, for a session a release saved: {"parameters": {...}, "phrase": {...}}, what the
+release held and played; the phrase then comes from there, not from PHRASE_NOTES_PROGRAM, and
+the parameters must be those.
 
 Every phrase note whose onset lies inside a take must be there once, at its time within the
 tolerance below, with its velocity and its length; nothing else may be: no extra note-on, no
@@ -174,39 +178,49 @@ def plugin_parameters(phrase_program, state_text):
     return json.loads(out.stdout)
 
 
-def check_parameters(summary, phrase_program):
-    """A fresh instance must read as the defaults it declares, and values set must survive a reopen.
+def check_parameters(summary, phrase_program, saved=None):
+    """A fresh instance must read as the defaults it declares, values set must hold before saving
+    and survive a reopen, and an instance opened from a kept session must hold `saved`, the values
+    the release saved in it.
 
     Ardour 7 keeps its own copy of an LV2 plug-in's numeric properties: it never takes a value the
     plug-in reports (it does so only for file paths) and does not save them with the session, so
     its list reads 0 until a value is set in Ardour, whatever the plug-in holds. For LV2 those
-    readings are shown, and what must survive the reopen is the plug-in's own value, read back
-    from the state Ardour saved after reopening."""
+    readings are shown, and what binds is the plug-in's own value, read back from the newest state
+    Ardour saved."""
     params = summary["parameters"]
     lv2 = summary["format"] == "lv2"
+    wanted = saved or params["set"]
     own = None
     if lv2:
         text = saved_plugin_state(summary["sessionDir"])
         if text is None:
-            print("BAD the session holds no saved state of the plug-in after reopening")
+            print("BAD the session holds no saved state of the plug-in")
             return 1
         own = plugin_parameters(phrase_program, text)
+    # (when, what Ardour should read, the key of what it read, whether that reading binds)
+    readings = [("fresh", params["defaults"], "fresh", not lv2),
+                ("set, before saving", wanted, "beforeSave", True),
+                ("after reopening", wanted, "afterReopen", not lv2)]
     failed = False
-    for id_ in sorted(params["set"]):
-        readings = [("fresh", params["defaults"][id_], params["fresh"][id_], not lv2),
-                    ("set, before saving", params["set"][id_], params["beforeSave"][id_], True),
-                    ("set, after reopening", params["set"][id_], params["afterReopen"][id_], not lv2)]
-        for when, wanted, got, binding in readings:
-            ok = abs(got - wanted) < 1e-3
+    for id_ in sorted(wanted):
+        for when, should, key, binding in readings:
+            if key not in params:
+                continue
+            got = params[key][id_]
+            ok = abs(got - should[id_]) < 1e-3
             failed |= binding and not ok
             mark = "ok " if ok else ("BAD" if binding else "   ")
-            print(f"{mark} {id_} {when}: Ardour reads {got:.3f} of its range where it should read {wanted:.3f}"
+            print(f"{mark} {id_} {when}: Ardour reads {got:.3f} of its range where it should read {should[id_]:.3f}"
                   + ("" if binding else " (Ardour's own copy, not the plug-in's)"))
         if own is not None:
-            ok = abs(own[id_] - params["set"][id_]) < 1e-3
+            ok = abs(own[id_] - wanted[id_]) < 1e-3
             failed |= not ok
-            print(f"{'ok ' if ok else 'BAD'} {id_} set, after reopening: the plug-in holds {own[id_]:.3f} "
-                  f"where it should hold {params['set'][id_]:.3f}")
+            print(f"{'ok ' if ok else 'BAD'} {id_} as saved last: the plug-in holds {own[id_]:.3f} "
+                  f"where it should hold {wanted[id_]:.3f}")
+    if saved is not None and all(abs(saved[id_] - params["defaults"][id_]) < 1e-3 for id_ in saved):
+        print("BAD the session holds the plug-in's defaults: its values cannot show that the state was read")
+        failed = True
     return 1 if failed else 0
 
 
@@ -233,6 +247,10 @@ def main():
     phrase_program, summary_path = sys.argv[1:3]
     with open(summary_path) as f:
         summary = json.load(f)
+    expected = None
+    if len(sys.argv) > 3:
+        with open(sys.argv[3]) as f:
+            expected = json.load(f)
     name = f"{summary['format'].upper()} in Ardour, scenario {summary['scenario']}"
     if "error" in summary:
         print(f"{name}: the session script failed while {summary.get('stage', 'starting')}: {summary['error']}")
@@ -240,11 +258,17 @@ def main():
     if (summary["sampleRate"], summary["blockSize"]) != (48000, 1024):
         print(f"{name}: Ardour ran at {summary['sampleRate']} Hz in blocks of {summary['blockSize']}, not 48000 and 1024")
         return 1
-    if summary["scenario"] == "reopen":
+    if summary["scenario"] in ("reopen", "keep"):
         print(f"{name}:")
         return check_parameters(summary, phrase_program)
 
-    phrase = json.loads(subprocess.run([phrase_program], check=True, capture_output=True, text=True).stdout)
+    parameters_failed = 0
+    if expected is not None:
+        print(f"{name}, the parameters:")
+        parameters_failed = check_parameters(summary, phrase_program, expected["parameters"])
+        phrase = expected["phrase"]
+    else:
+        phrase = json.loads(subprocess.run([phrase_program], check=True, capture_output=True, text=True).stdout)
     tol = tolerance(max(bpm for _, bpm in summary["tempo"]), summary["sampleRate"])
     takes = summary["takes"]
     harness = harness_faults(summary)
@@ -281,7 +305,7 @@ def main():
     if c["expected"] < 20:
         print(f"  the take holds only {c['expected']} of the phrase's notes: too short to show anything")
         return 1
-    return 1 if faults else 0
+    return 1 if faults or parameters_failed else 0
 
 
 if __name__ == "__main__":

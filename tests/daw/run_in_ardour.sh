@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs one scenario of velto_session.lua in Ardour's headless Lua tool with only the bundle under
 # test visible, in a throw-away home, then checks the summary and the recorded MIDI.
-# usage: run_in_ardour.sh vst3|lv2 SCENARIO PRELOAD BUNDLE_FOLDER PHRASE_NOTES_PROGRAM
+# usage: run_in_ardour.sh vst3|lv2 SCENARIO PRELOAD BUNDLE_FOLDER PHRASE_NOTES_PROGRAM [SESSION]
+# SESSION, for the reopen-fixture scenario: a kept session folder, opened from a copy; what the
+# release played from it is in SESSION.expected.
 # With VELTO_ARDOUR_KEEP=FOLDER (a folder that does not exist yet) the session, the summary and
 # Ardour's output are kept there for a look.
 set -u
-format="$1" scenario="$2" preload="$3" bundles="$4" phrase_notes="$5"
+format="$1" scenario="$2" preload="$3" bundles="$4" phrase_notes="$5" kept="${6:-}"
 
 if ! command -v ardour7-lua >/dev/null; then
     echo "ardour7-lua is missing (Debian package ardour; scripts/install-deps.sh installs it): not run"
@@ -22,6 +24,14 @@ fi
 # Ardour takes only absolute plug-in paths (a relative LV2_PATH crashes it).
 preload="$(realpath "$preload")" bundles="$(realpath "$bundles")"
 mkdir -p "$tmp/config" "$tmp/cache" "$tmp/none"
+if [ -n "$kept" ]; then
+    cp -r "$kept" "$tmp/session"
+    # Ardour keeps its own copy of a VST3 plug-in's parameter values in the session and sets them
+    # itself on opening it: without that copy, the values the instrument shows after opening can
+    # only come from its own state. (Ardour keeps none for LV2.)
+    sed -i -e '/<Processor [^>]*type="vst3"/,/<\/Processor>/{/<Port /d;/<Controllable /s/ value="[^"]*"//}' \
+        "$tmp/session/velto.ardour"
+fi
 vst3_path="$tmp/none" lv2_path="$tmp/none"
 if [ "$format" = vst3 ]; then vst3_path="$bundles"; else lv2_path="$bundles"; fi
 
@@ -39,7 +49,7 @@ if [ ! -s "$tmp/summary.json" ]; then
     cat "$tmp/ardour.log"
     exit 1
 fi
-/usr/bin/python3 "$here/check_recording.py" "$phrase_notes" "$tmp/summary.json" || {
+/usr/bin/python3 "$here/check_recording.py" "$phrase_notes" "$tmp/summary.json" ${kept:+"$kept.expected"} || {
     echo "--- Ardour's output:"
     grep -v -e "call-slot" -e "^$" "$tmp/ardour.log"
     exit 1

@@ -27,6 +27,11 @@ Scenarios:
                   transport has landed)
   reopen          read the parameters of a fresh instance, set them, save, reopen the session
                   and read them back
+  keep            make a session to keep: the instrument with the parameters the reopen scenario
+                  sets, its MIDI output connected to the "Capture" track, at 140 BPM; saved, nothing
+                  recorded (how tests/fixtures keeps one: its README)
+  reopen-fixture  open the session already in the session folder (a copy of one that "keep"
+                  made), read the parameters, then record 8 s from bar 1 at the session's tempo
 ]]
 
 local format, scenario, sessionDir, summaryPath = arg[1], arg[2], arg[3], arg[4]
@@ -175,7 +180,8 @@ local function listTakes(capture)
     end
 end
 
-local function playAndRecord()
+-- The instrument track and the "Capture" track that records its MIDI output.
+local function addTracks()
     stage("adding the instrument track")
     local velto = addInstrumentTrack()
     stage("adding the capture track")
@@ -185,34 +191,39 @@ local function playAndRecord()
     capture:input():disconnect_all(nil)
     assert(capture:input():connect(capture:input():midi(0), velto:output():midi(0):name(), nil) == 0,
            "cannot connect the instrument's MIDI output to the capture track")
-    -- Let Ardour settle the new routing (and its latencies) before anything is recorded.
-    assert(ARDOUR.LuaAPI.wait_for_process_callback(8, 2000), "the engine does not run")
+    return velto, capture
+end
 
+-- 120, 140 and reopen-fixture: from bar 1 for 8 s at the tempo the session's map starts with.
+local function recordFromBar1(capture)
+    local bpm = summary.tempo[1][2]
+    record(capture, 0)
+    Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+    rollUntil(8 * bpm / 60)
+end
+
+local function recordAfterRelocate(capture)
+    Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+    rollUntil(5.3)
+    local from = Session:transport_sample()
+    local to = sampleAt(2 + 1234 / Temporal.ticks_per_beat)
+    Session:request_locate(to, false, ARDOUR.LocateTransportDisposition.MustRoll,
+                           ARDOUR.TransportRequestSource.TRS_UI)
+    -- Armed as soon as the transport has landed, the take starts at the landing (or, if the
+    -- transport is rolling again by then, where the arming takes effect).
+    waitFor("the relocate", function() return Session:transport_sample() < from end)
+    summary.relocate = { from = beatsAt(from), to = beatsAt(to) }
+    record(capture, beatsAt(Session:transport_sample()))
+    rollUntil(16)
+end
+
+local function playAndRecord(capture, roll)
+    -- Let Ardour settle the routing (and its latencies) before anything is recorded.
+    assert(ARDOUR.LuaAPI.wait_for_process_callback(8, 2000), "the engine does not run")
     local started = ARDOUR.LuaAPI.monotonic_time()
     Session:reset_xrun_count()
     stage("rolling")
-    if scenario == "tempo-relocate" then
-        setTempo({ { 0, 120 }, { 8, 140 } })
-        Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
-        rollUntil(5.3)
-        local from = Session:transport_sample()
-        local to = sampleAt(2 + 1234 / Temporal.ticks_per_beat)
-        Session:request_locate(to, false, ARDOUR.LocateTransportDisposition.MustRoll,
-                               ARDOUR.TransportRequestSource.TRS_UI)
-        -- Armed as soon as the transport has landed, the take starts at the landing (or, if the
-        -- transport is rolling again by then, where the arming takes effect).
-        waitFor("the relocate", function() return Session:transport_sample() < from end)
-        summary.relocate = { from = beatsAt(from), to = beatsAt(to) }
-        record(capture, beatsAt(Session:transport_sample()))
-        rollUntil(16)
-    else
-        local bpm = tonumber(scenario)
-        assert(bpm, "unknown scenario " .. tostring(scenario))
-        setTempo({ { 0, bpm } })
-        record(capture, 0)
-        Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
-        rollUntil(8 * bpm / 60)
-    end
+    roll(capture)
     summary.stoppedAt = stop()
     summary.seconds = (ARDOUR.LuaAPI.monotonic_time() - started) / 1e6
     summary.xruns = Session:get_xrun_count()
@@ -227,9 +238,7 @@ end
 -- plug-in was created in.
 local function settle() sleep(0.3) end
 
-local function reopen()
-    stage("adding the instrument track")
-    local track = addInstrumentTrack()
+local function setParameters(track)
     settle()
     summary.parameters = { defaults = readParameters(track, true), fresh = readParameters(track) }
     for id, c in pairs(parameterControls(track)) do
@@ -238,6 +247,11 @@ local function reopen()
     summary.parameters.set = parameterFractions
     summary.parameters.beforeSave = readParameters(track)
     settle() -- an LV2 plug-in hears the new values at its next cycle
+end
+
+local function reopen()
+    stage("adding the instrument track")
+    setParameters(addInstrumentTrack())
     stage("saving and reopening the session")
     Session:save_state("", false, false, false, false, false)
     close_session()
@@ -249,6 +263,29 @@ local function reopen()
     summary.sessionDir = sessionDir
 end
 
+local function keep()
+    local velto = addTracks()
+    stage("setting the parameters")
+    setParameters(velto)
+    setTempo({ { 0, 140 } })
+    stage("saving the session")
+    Session:save_state("", false, false, false, false, false)
+    summary.sessionDir = sessionDir
+end
+
+local function reopenFixture()
+    stage("finding the tracks")
+    local velto, capture = Session:route_by_name("VELTO"), Session:route_by_name("Capture")
+    assert(not velto:isnil() and not capture:isnil(), "the session has no VELTO and Capture tracks")
+    velto, capture = velto:to_track(), capture:to_track()
+    stage("reading the parameters")
+    settle()
+    summary.parameters = { defaults = readParameters(velto, true), afterReopen = readParameters(velto) }
+    summary.tempo = { { 0, Temporal.TempoMap.read():tempo_at(Temporal.timepos_t(0)):quarter_notes_per_minute() } }
+    playAndRecord(capture, recordFromBar1)
+    summary.sessionDir = sessionDir
+end
+
 local function main()
     assert(pluginIds[format], "format must be vst3 or lv2")
     stage("starting Ardour's engine and a new session")
@@ -257,10 +294,29 @@ local function main()
     assert(backend:set_driver("10x Speed") == 0, "the Dummy backend cannot run ten times faster")
     backend:set_buffer_size(blockSize)
     ARDOUR.config():set_stop_recording_on_xrun(false)
-    assert(create_session(sessionDir, "velto", sampleRate), "cannot create the session")
+    if scenario == "reopen-fixture" then
+        stage("opening the session")
+        assert(load_session(sessionDir, "velto"), "cannot open the session in " .. sessionDir)
+    else
+        assert(create_session(sessionDir, "velto", sampleRate), "cannot create the session")
+    end
     summary.sampleRate = Session:nominal_sample_rate()
     summary.blockSize = Session:get_block_size()
-    if scenario == "reopen" then reopen() else playAndRecord() end
+    if scenario == "reopen" then
+        reopen()
+    elseif scenario == "keep" then
+        keep()
+    elseif scenario == "reopen-fixture" then
+        reopenFixture()
+    elseif scenario == "tempo-relocate" then
+        setTempo({ { 0, 120 }, { 8, 140 } })
+        playAndRecord(select(2, addTracks()), recordAfterRelocate)
+    else
+        local bpm = tonumber(scenario)
+        assert(bpm, "unknown scenario " .. tostring(scenario))
+        setTempo({ { 0, bpm } })
+        playAndRecord(select(2, addTracks()), recordFromBar1)
+    end
 end
 
 local ok, failure = pcall(main)

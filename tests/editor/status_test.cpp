@@ -316,3 +316,30 @@ TEST_F(EditorTest, AStateTheHostCouldNotHaveReadIsExplainedOnceTheWindowIsOpen)
     editor->timerCallback();
     EXPECT_EQ(control<juce::Label>("notice").getText(), cases[0].said);
 }
+
+TEST_F(EditorTest, TheTempoLineShowsTheTranspositionAKeyboardSet)
+{
+    auto* transpose = processor.parameterState().getParameter("transpose");
+    transpose->setValueNotifyingHost(1.0f);
+    prepare();
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 51, 0.7f), 10); // D# into the C phrase: +3
+    processor.processBlock(buffer, midi);
+    editor->timerCallback();
+    EXPECT_TRUE(control<juce::Label>("notice").getText().endsWith("  /  Transpose +3 (D#)"))
+        << control<juce::Label>("notice").getText();
+
+    midi.clear();
+    midi.addEvent(juce::MidiMessage::noteOn(1, 45, 0.7f), 0); // A below: -3
+    processor.processBlock(buffer, midi);
+    editor->timerCallback();
+    EXPECT_TRUE(control<juce::Label>("notice").getText().endsWith("  /  Transpose -3 (A)"));
+
+    // "Off" returns to the phrase as written at once.
+    transpose->setValueNotifyingHost(0.0f);
+    midi.clear();
+    processor.processBlock(buffer, midi);
+    editor->timerCallback();
+    EXPECT_FALSE(control<juce::Label>("notice").getText().contains("Transpose"));
+}

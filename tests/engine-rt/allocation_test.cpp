@@ -103,3 +103,56 @@ TEST(AudioThread, ProcessBlockNeverAllocates)
     EXPECT_EQ(allocations, 0u);
     EXPECT_GT(noteEvents, 200); // the blocks did play
 }
+
+// What a host may hand in: thousands of events in a block on every channel, notes of velocity
+// 0, system exclusive, data bytes without a status, events at the block's last sample. With
+// "Follow keys" on and the phrase playing, nothing of it allocates, and only the transposition
+// changes.
+TEST(AudioThread, ProcessBlockNeverAllocatesWhateverTheHostHandsIn)
+{
+    Rig rig(48000.0, 2, 2048);
+    auto& p = rig.processor;
+    rig.head.isPlaying = true;
+    rig.setParameter("transpose", 1.0f);
+    rig.block(512);
+    const tavr::Melody before = p.melody();
+
+    juce::Random random(20261221);
+    const double b = 120.0 / (60.0 * 48000.0);
+    double ppq = 512 * b;
+    std::size_t allocations = 0;
+    int outputEvents = 0;
+    for (int i = 0; i < 60; ++i)
+    {
+        const int samples = i % 5 == 0 ? 2048 : 512;
+        rig.midi.clear();
+        const int count = i % 10 == 0 ? 5000 : 200;
+        for (int e = 0; e < count; ++e)
+        {
+            uint8_t bytes[6] = {static_cast<uint8_t>(0x80 + random.nextInt(0x80)),
+                                static_cast<uint8_t>(random.nextInt(128)),
+                                static_cast<uint8_t>(random.nextInt(3) == 0 ? 0 : random.nextInt(128)),
+                                0xf7,
+                                0,
+                                0};
+            const int size = bytes[0] == 0xf0 ? 4 : 1 + random.nextInt(3);
+            rig.midi.addEvent(bytes, size, e % 3 == 0 ? samples - 1 : random.nextInt(samples));
+        }
+        // The host's buffer holds its own events and room for the block's notes.
+        rig.midi.ensureSize(static_cast<size_t>(rig.midi.data.size()) + 4096);
+        rig.head.ppq = ppq;
+        rig.buffer.setSize(2, samples, false, false, true);
+
+        allocation_hook::arm();
+        p.processBlock(rig.buffer, rig.midi);
+        allocations += allocation_hook::disarm();
+
+        outputEvents += rig.midi.getNumEvents();
+        ppq += samples * b;
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_GT(outputEvents, 1000); // events passed through
+    EXPECT_EQ(p.melody(), before);
+    EXPECT_GE(p.engine().status().transposition(), -6);
+    EXPECT_LE(p.engine().status().transposition(), 5);
+}

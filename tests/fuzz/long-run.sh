@@ -17,10 +17,10 @@ dict=$here/xml.dict
 common="-dict=$dict -timeout=10 -rss_limit_mb=3072 -print_final_stats=1"
 
 # target, kept corpus, largest input: each reader's own size limit and a little beyond
-all="melody_xml:melody:65536 state:state:262160 phrase:melody:65537"
+all="melody_xml:melody:65536 state:state:262160 phrase:melody:65537 midi_input:midi:4096"
 targets=""
 for entry in $all; do
-    case " ${TARGETS:-melody_xml state phrase} " in *" ${entry%%:*} "*) targets="$targets $entry" ;; esac
+    case " ${TARGETS:-melody_xml state phrase midi_input} " in *" ${entry%%:*} "*) targets="$targets $entry" ;; esac
 done
 
 for entry in $targets; do

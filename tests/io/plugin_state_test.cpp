@@ -62,8 +62,8 @@ TEST(StateBlob, LayoutIsMagicLengthSingleLineXmlAndZero)
     const auto xml = juce::parseXML(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getTagName(), "VELTO");
-    ASSERT_EQ(xml->getNumChildElements(), 5);
-    for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(xml->getNumChildElements(), 6);
+    for (int i = 0; i < 5; ++i)
     {
         const auto* param = xml->getChildElement(i);
         EXPECT_EQ(param->getTagName(), "PARAM");
@@ -71,8 +71,8 @@ TEST(StateBlob, LayoutIsMagicLengthSingleLineXmlAndZero)
         EXPECT_TRUE(param->hasAttribute("id"));
         EXPECT_TRUE(param->hasAttribute("value"));
     }
-    EXPECT_EQ(xml->getChildElement(4)->getTagName(), "MELODY");
-    EXPECT_EQ(xml->getChildElement(4)->getNumChildElements(), 64);
+    EXPECT_EQ(xml->getChildElement(5)->getTagName(), "MELODY");
+    EXPECT_EQ(xml->getChildElement(5)->getNumChildElements(), 64);
 }
 
 TEST(StateBlob, PackingReplacesTheBlocksContent)
@@ -92,7 +92,7 @@ TEST(StateBlob, RoundTripReproducesEverything)
     EXPECT_EQ(out.editorWidth, 1000);
     EXPECT_EQ(out.editorHeight, 800);
     EXPECT_EQ(out.parameters.getType().toString(), "VELTO");
-    EXPECT_EQ(out.parameters.getNumChildren(), 4);
+    EXPECT_EQ(out.parameters.getNumChildren(), 5);
     EXPECT_FALSE(out.parameters.getChildWithName("MELODY").isValid());
     EXPECT_EQ(static_cast<float>(state_cases::paramChild(out.parameters, "level")["value"]), 0.18f);
     EXPECT_EQ(static_cast<int>(state_cases::paramChild(out.parameters, "tone")["value"]), 1);
@@ -152,7 +152,7 @@ TEST(StateBlob, BlobOfExactlyTheLimitIsExamined)
     EXPECT_EQ(out.melody, test_melodies::rich());
 }
 
-TEST(StateBlob, TheExportsCycleCountIsKeptAndAStateOfFormat1HasOne)
+TEST(StateBlob, TheExportsCycleCountIsKeptAndAStateOfAnEarlierFormatHasOne)
 {
     for (const int cycles : {1, 2, 4, 8})
     {
@@ -164,21 +164,28 @@ TEST(StateBlob, TheExportsCycleCountIsKeptAndAStateOfFormat1HasOne)
         EXPECT_EQ(out.exportCycles, cycles);
     }
 
-    // What a build of format 1 wrote: no version of its own, no cycle count, a melody of format 1.
-    juce::ValueTree old = baseTree();
-    old.removeProperty("version", nullptr);
-    old.removeProperty("exportCycles", nullptr);
-    juce::ValueTree melody = old.getChildWithName("MELODY");
+    // What a build of format 2 wrote: no cycle count. One of format 1: no version of its own,
+    // no "transpose" either, and a melody of format 1.
+    juce::ValueTree second = baseTree();
+    second.setProperty("version", 2, nullptr);
+    second.removeProperty("exportCycles", nullptr);
+    juce::ValueTree first = second.createCopy();
+    first.removeProperty("version", nullptr);
+    first.removeChild(state_cases::paramChild(first, "transpose"), nullptr);
+    juce::ValueTree melody = first.getChildWithName("MELODY");
     melody.setProperty("version", 1, nullptr);
     for (juce::ValueTree step : melody)
         for (const auto& field : tavr::stepFieldTable)
             step.removeProperty(field.name, nullptr);
-    RestoredState out = sentinel();
-    out.exportCycles = 8;
-    ASSERT_TRUE(read(state_cases::pack(old), out));
-    EXPECT_EQ(out.exportCycles, 1);
-    EXPECT_EQ(out.melody, test_melodies::rich()); // its steps had only their defaults
-    EXPECT_EQ(static_cast<int>(out.parameters["version"]), tavr::stateFormat);
+    for (const auto& old : {second, first})
+    {
+        RestoredState out = sentinel();
+        out.exportCycles = 8;
+        ASSERT_TRUE(read(state_cases::pack(old), out));
+        EXPECT_EQ(out.exportCycles, 1);
+        EXPECT_EQ(out.melody, test_melodies::rich()); // its steps had only their defaults
+        EXPECT_EQ(static_cast<int>(out.parameters["version"]), tavr::stateFormat);
+    }
 
     for (const char* bad : {"3", "0", "04", "", "2.0", "16"})
     {

@@ -143,7 +143,7 @@ TEST_F(Lv2Host, TheHostLearnsEveryParametersValueAlsoAfterARestore)
         return values;
     };
     const std::map<std::string, double> defaults{
-        {"follow", 1.0}, {"monitor", 1.0}, {"level", 0.18}, {"tone", 0.0}};
+        {"follow", 1.0}, {"monitor", 1.0}, {"level", 0.18}, {"tone", 0.0}, {"transpose", 0.0}};
     const RigRun fresh = runRig({"--blocks", "2", "--ask-values", "1"});
     ASSERT_EQ(fresh.outcome.status, 0) << fresh.outcome.output;
     const auto first = valuesOf(fresh);
@@ -157,7 +157,7 @@ TEST_F(Lv2Host, TheHostLearnsEveryParametersValueAlsoAfterARestore)
     {
         VeltoProcessor p;
         const std::map<std::string, float> plain{
-            {"follow", 0.0f}, {"monitor", 1.0f}, {"level", 0.3f}, {"tone", 2.0f}};
+            {"follow", 0.0f}, {"monitor", 1.0f}, {"level", 0.3f}, {"tone", 2.0f}, {"transpose", 1.0f}};
         for (const auto& [id, value] : plain)
         {
             auto* param = p.parameterState().getParameter(id);
@@ -173,6 +173,7 @@ TEST_F(Lv2Host, TheHostLearnsEveryParametersValueAlsoAfterARestore)
     EXPECT_NEAR(after.at("follow"), 0.0, 1e-6);
     EXPECT_NEAR(after.at("level"), 0.3, 1e-6);
     EXPECT_NEAR(after.at("tone"), 2.0, 1e-6);
+    EXPECT_NEAR(after.at("transpose"), 1.0, 1e-6);
 
     // The tone's choices are listed in the parameter's own units, as its range and default are.
     const juce::String dsp = bundle.getChildFile("dsp.ttl").loadFileAsString();
@@ -180,4 +181,49 @@ TEST_F(Lv2Host, TheHostLearnsEveryParametersValueAlsoAfterARestore)
         dsp.fromFirstOccurrenceOf("plug:tone", false, false).upToFirstOccurrenceOf(" .\n", false, false);
     EXPECT_TRUE(tone.contains("\"Pure sine\" ;\n\t\trdf:value 2")) << tone;
     EXPECT_TRUE(tone.contains("\"Bright pluck\" ;\n\t\trdf:value 1")) << tone;
+}
+
+// A keyboard played into the LV2 build, as a host hands it MIDI on the plug-in's atom input: with
+// TRANSPOSE on "Follow keys" a note-on of A into the C phrase plays every note that starts from
+// its frame on 3 semitones lower, while a note already sounding ends where it began; with "Off"
+// the key changes nothing. The key itself never reaches the output; a controller passes through.
+TEST_F(Lv2Host, AKeyPlayedIntoThePluginTransposesThePhraseFromItsFrameOn)
+{
+    const juce::StringArray base{"--bpm", "120", "--blocks", "400"};
+    const juce::StringArray keys{"--midi-at", "40:100:144:69:100", "--midi-at", "41:0:176:74:12"};
+    const long long keyFrame = 40 * 256 + 100;
+    const RigRun plain = runRig(base);
+    ASSERT_EQ(plain.outcome.status, 0) << plain.outcome.output;
+
+    for (const bool follow : {false, true})
+    {
+        SCOPED_TRACE(follow ? "Follow keys" : "Off");
+        juce::StringArray options = base;
+        options.addArray(keys);
+        options.addArray({"--set", follow ? "transpose=1" : "transpose=0"});
+        const RigRun run = runRig(options);
+        ASSERT_EQ(run.outcome.status, 0) << run.outcome.output;
+        EXPECT_NE(run.outcome.output.find("midi 10496 176 74 12\n"), std::string::npos)
+            << "the controller passes";
+
+        // The phrase's notes, each on the pitch it started with; the controller aside.
+        std::vector<MidiEvent> notes;
+        for (const auto& e : run.events)
+            if (e.note >= 0)
+                notes.push_back(e);
+        ASSERT_EQ(notes.size(), plain.events.size());
+        std::map<int, int> startedAs; // the plain run's pitch -> the pitch it went out on
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            const MidiEvent& want = plain.events[i];
+            int pitch = want.note;
+            if (want.on)
+                pitch = startedAs[want.note] = want.note - (follow && want.frame >= keyFrame ? 3 : 0);
+            else
+                pitch = startedAs.count(want.note) != 0 ? startedAs[want.note] : want.note;
+            EXPECT_EQ(notes[i].frame, want.frame) << i;
+            EXPECT_EQ(notes[i].on, want.on) << i;
+            EXPECT_EQ(notes[i].note, pitch) << i << " at frame " << want.frame;
+        }
+    }
 }

@@ -9,6 +9,10 @@
 // usage: velto_lv2_rig BUNDLE_DIR URI [--bpm B] [--beat B] [--blocks N] [--block N]
 //                      [--stop-at BLOCK] [--tempo-at BLOCK:OFFSET:BPM] [--relocate-at BLOCK:BEAT]
 //                      [--with-beat 1] [--ask-values 1] [--restore FILE] [--save FILE]
+//                      [--midi-at BLOCK:OFFSET:STATUS:DATA1:DATA2]... [--set PARAMETER=VALUE]...
+// --midi-at hands the plug-in a three-byte MIDI event at that frame of that block, as a host
+// plays a keyboard into it (given again for more events, in time order); --set changes a
+// parameter (its ID) in the first block with patch:Set, as a host's generic controls do.
 // Output lines: "midi FRAME STATUS DATA1 DATA2", "value BLOCK PROPERTY NUMBER" for every
 //               patch:Set the plug-in sends, "peak VALUE" (largest audio sample),
 //               "saved BYTES" after --save.
@@ -122,6 +126,13 @@ int main(int argc, char** argv)
     int blocks = 1000, blockSize = 256, stopAt = -1, tempoBlock = -1, tempoOffset = 0, relocateBlock = -1;
     bool withBeat = false, askValues = false;
     std::string restorePath, savePath;
+    struct MidiIn
+    {
+        int block, offset;
+        uint8_t bytes[3];
+    };
+    std::vector<MidiIn> midiIn;
+    std::vector<std::pair<std::string, float>> settings;
     for (int i = 3; i + 1 < argc; i += 2)
     {
         const std::string opt = argv[i];
@@ -148,6 +159,19 @@ int main(int argc, char** argv)
             restorePath = v;
         else if (opt == "--save")
             savePath = v;
+        else if (opt == "--set" && std::strchr(v, '=') != nullptr)
+            settings.emplace_back(std::string(v, std::strchr(v, '=')), std::atof(std::strchr(v, '=') + 1));
+        else if (opt == "--midi-at")
+        {
+            MidiIn e{};
+            unsigned status = 0, d1 = 0, d2 = 0;
+            if (std::sscanf(v, "%d:%d:%u:%u:%u", &e.block, &e.offset, &status, &d1, &d2) != 5)
+                return fail("--midi-at takes BLOCK:OFFSET:STATUS:DATA1:DATA2");
+            e.bytes[0] = static_cast<uint8_t>(status);
+            e.bytes[1] = static_cast<uint8_t>(d1);
+            e.bytes[2] = static_cast<uint8_t>(d2);
+            midiIn.push_back(e);
+        }
         else
             return fail("unknown option " + opt);
     }
@@ -317,6 +341,18 @@ int main(int argc, char** argv)
             lv2_atom_forge_object(&forge, &get, 0, id("http://lv2plug.in/ns/ext/patch#Get"));
             lv2_atom_forge_pop(&forge, &get);
         }
+        if (b == 0)
+            for (const auto& [parameter, value] : settings)
+            {
+                LV2_Atom_Forge_Frame set;
+                lv2_atom_forge_frame_time(&forge, 0);
+                lv2_atom_forge_object(&forge, &set, 0, patchSet);
+                lv2_atom_forge_key(&forge, patchProperty);
+                lv2_atom_forge_urid(&forge, id((uri + ":" + parameter).c_str()));
+                lv2_atom_forge_key(&forge, patchValue);
+                lv2_atom_forge_float(&forge, value);
+                lv2_atom_forge_pop(&forge, &set);
+            }
         if (b == relocateBlock)
         {
             timeline.push_back({frameNow, relocateBeat, timeline.back().bpm});
@@ -329,6 +365,13 @@ int main(int argc, char** argv)
             rolling = false;
             position(0, frameNow, false);
         }
+        for (const MidiIn& e : midiIn)
+            if (e.block == b)
+            {
+                lv2_atom_forge_frame_time(&forge, e.offset);
+                lv2_atom_forge_atom(&forge, 3, id(LV2_MIDI__MidiEvent));
+                lv2_atom_forge_write(&forge, e.bytes, 3);
+            }
         if (b == tempoBlock)
         {
             const long long at = frameNow + tempoOffset;

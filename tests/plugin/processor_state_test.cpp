@@ -7,7 +7,7 @@
 
 namespace
 {
-const char* const parameterIds[] = {"follow", "monitor", "level", "tone"};
+const char* const parameterIds[] = {"follow", "monitor", "level", "tone", "transpose"};
 
 using velto_test::ProcessorSnapshot;
 
@@ -43,6 +43,7 @@ void makeDistinct(VeltoProcessor& p)
     setParameter(p, "monitor", 0.0f);
     setParameter(p, "level", 0.37f);
     setParameter(p, "tone", 2.0f);
+    setParameter(p, "transpose", 1.0f);
     ASSERT_TRUE(p.setMelody(test_melodies::rich()));
     p.windowSize().store(1500, 1300);
     ASSERT_TRUE(velto_test::playLocally(p, velto::TransportRequest::play));
@@ -119,9 +120,9 @@ TEST(ProcessorState, BlobHoldsTheVeltoTreeWithSizeDigitsAndTheMelodyLast)
 
     const juce::ValueTree tree = treeOf(blob);
     EXPECT_TRUE(tree.hasType("VELTO"));
-    ASSERT_EQ(tree.getNumChildren(), 5);
+    ASSERT_EQ(tree.getNumChildren(), 6);
     juce::StringArray ids;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
     {
         const auto child = tree.getChild(i);
         EXPECT_TRUE(child.hasType("PARAM"));
@@ -129,10 +130,10 @@ TEST(ProcessorState, BlobHoldsTheVeltoTreeWithSizeDigitsAndTheMelodyLast)
         ids.add(child["id"].toString());
     }
     ids.sort(false);
-    EXPECT_EQ(ids.joinIntoString(","), "follow,level,monitor,tone");
-    EXPECT_TRUE(tree.getChild(4).hasType("MELODY"));
+    EXPECT_EQ(ids.joinIntoString(","), "follow,level,monitor,tone,transpose");
+    EXPECT_TRUE(tree.getChild(5).hasType("MELODY"));
     tavr::Melody read;
-    EXPECT_TRUE(tavr::readMelody(tree.getChild(4), read));
+    EXPECT_TRUE(tavr::readMelody(tree.getChild(5), read));
     EXPECT_EQ(read, p.melody());
 }
 

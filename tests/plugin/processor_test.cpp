@@ -11,7 +11,7 @@ TEST(Processor, HostContract)
 {
     VeltoProcessor p;
     EXPECT_EQ(p.getName(), "Tavrin VELTO");
-    EXPECT_FALSE(p.acceptsMidi());
+    EXPECT_TRUE(p.acceptsMidi());
     EXPECT_TRUE(p.producesMidi());
     EXPECT_FALSE(p.isMidiEffect());
     EXPECT_DOUBLE_EQ(p.getTailLengthSeconds(), 0.05);
@@ -66,10 +66,10 @@ TEST(Processor, Parameters)
 {
     VeltoProcessor p;
     const auto& params = p.getParameters();
-    ASSERT_EQ(params.size(), 4);
-    const char* ids[] = {"follow", "monitor", "level", "tone"};
-    const char* names[] = {"Follow DAW", "Preview sound", "Preview level", "Preview tone"};
-    for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(params.size(), 5);
+    const char* ids[] = {"follow", "monitor", "level", "tone", "transpose"};
+    const char* names[] = {"Follow DAW", "Preview sound", "Preview level", "Preview tone", "Transpose"};
+    for (int i = 0; i < 5; ++i)
     {
         auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*>(params[i]);
         ASSERT_NE(withId, nullptr);
@@ -82,7 +82,8 @@ TEST(Processor, Parameters)
     auto* monitor = dynamic_cast<juce::AudioParameterBool*>(params[1]);
     auto* level = dynamic_cast<juce::AudioParameterFloat*>(params[2]);
     auto* tone = dynamic_cast<juce::AudioParameterChoice*>(params[3]);
-    ASSERT_TRUE(follow && monitor && level && tone);
+    auto* transpose = dynamic_cast<juce::AudioParameterChoice*>(params[4]);
+    ASSERT_TRUE(follow && monitor && level && tone && transpose);
     EXPECT_TRUE(follow->get());
     EXPECT_TRUE(monitor->get());
     EXPECT_FLOAT_EQ(level->get(), 0.18f);
@@ -91,6 +92,9 @@ TEST(Processor, Parameters)
     EXPECT_EQ(level->range.skew, 1.0f);
     EXPECT_EQ(tone->choices, (juce::StringArray{"Soft pluck", "Bright pluck", "Pure sine"}));
     EXPECT_EQ(tone->getIndex(), 0);
+    EXPECT_EQ(transpose->choices, (juce::StringArray{"Off", "Follow keys"}));
+    EXPECT_EQ(transpose->getIndex(), 0);
+    EXPECT_TRUE(transpose->isAutomatable());
 
     // Continuous: a level between two hundredths stays where it is put.
     *level = 0.123456f;

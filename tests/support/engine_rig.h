@@ -39,7 +39,10 @@ struct EngineRig
     std::vector<MidiNote> block(int samples, int offset = 0)
     {
         buffer.setSize(buffer.getNumChannels(), samples, false, false, true);
-        midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, 100), 0); // incoming MIDI is discarded
+        // What the host hands in for this block; handed in once.
+        midi.clear();
+        midi.addEvents(input, 0, -1, 0);
+        input.clear();
         engine.process(buffer, midi, playHead, keepsHostPosition);
         return notesOf(midi, offset);
     }
@@ -61,6 +64,7 @@ struct EngineRig
     bool keepsHostPosition = false;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
+    juce::MidiBuffer input; // the next block's incoming MIDI
 };
 
 using Probe = velto::PlaybackEngineProbe;

@@ -29,7 +29,10 @@ struct Rig
     std::vector<MidiNote> block(int samples, int offset = 0)
     {
         buffer.setSize(buffer.getNumChannels(), samples, false, false, true);
-        midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, 100), 0); // incoming MIDI is discarded
+        // What the host hands in for this block; handed in once.
+        midi.clear();
+        midi.addEvents(input, 0, -1, 0);
+        input.clear();
         processor.processBlock(buffer, midi);
         return notesOf(midi, offset);
     }
@@ -46,6 +49,7 @@ struct Rig
     TestPlayHead head;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
+    juce::MidiBuffer input; // the next block's incoming MIDI
 };
 
 using Probe = velto::PlaybackEngineProbe;

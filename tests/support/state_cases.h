@@ -20,7 +20,7 @@ inline juce::ValueTree parameterState()
 {
     juce::ValueTree state("VELTO");
     const std::pair<const char*, juce::var> values[] = {
-        {"follow", 1.0f}, {"monitor", 0.0f}, {"level", 0.18f}, {"tone", 1.0f}};
+        {"follow", 1.0f}, {"monitor", 0.0f}, {"level", 0.18f}, {"tone", 1.0f}, {"transpose", 1.0f}};
     for (const auto& [id, value] : values)
     {
         juce::ValueTree child("PARAM");
@@ -247,8 +247,14 @@ inline std::vector<AcceptedCase> acceptedTrees()
          },
          1000, 800},
         {"an unknown root property", setRoot("colour", "blue"), 1000, 800},
-        // As every release before the format carried a version wrote it.
-        {"no format version", [](juce::ValueTree& s) { s.removeProperty("version", nullptr); }, 1000, 800},
+        // As the first release wrote a state: no version, and no parameters added since.
+        {"a state of the first format",
+         [](juce::ValueTree& s)
+         {
+             s.removeProperty("version", nullptr);
+             s.removeChild(paramChild(s, "transpose"), nullptr);
+         },
+         1000, 800},
     };
 }
 

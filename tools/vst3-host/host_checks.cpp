@@ -181,7 +181,7 @@ void checkIdentity(const LoadedPlugin& plugin, CheckLog& log)
 
     auto& p = *plugin.instance;
     log.expectEqual(p.getName(), "Tavrin VELTO", "instance name");
-    log.expect(!p.acceptsMidi(), "no MIDI input");
+    log.expect(p.acceptsMidi(), "MIDI input (a keyboard transposes the phrase)");
     log.expect(p.producesMidi(), "MIDI output");
     log.expect(p.hasEditor(), "has an editor");
     log.expectEqual(p.getBusCount(true), 0, "input buses");
@@ -214,6 +214,7 @@ void checkParameters(juce::AudioPluginInstance& instance, CheckLog& log)
          0.0f,
          3,
          {{0.0f, "Soft pluck"}, {0.5f, "Bright pluck"}, {1.0f, "Pure sine"}}},
+        {"transpose", "Transpose", 0.0f, 2, {{0.0f, "Off"}, {1.0f, "Follow keys"}}},
     };
 
     const auto& params = instance.getParameters();
@@ -221,7 +222,7 @@ void checkParameters(juce::AudioPluginInstance& instance, CheckLog& log)
     for (auto* p : params)
         if (p != instance.getBypassParameter())
             ++ours;
-    log.expectEqual(ours, 4, "parameter count besides the wrapper's bypass");
+    log.expectEqual(ours, static_cast<int>(expected.size()), "parameter count besides the wrapper's bypass");
 
     for (size_t i = 0; i < expected.size() && static_cast<int>(i) < params.size(); ++i)
     {

@@ -32,7 +32,8 @@ class RollingTransport : public juce::AudioPlayHead
 } // namespace
 
 void renderBlocks(juce::AudioPluginInstance& instance, int blocks,
-                  const std::function<void(juce::int64, const juce::MidiMessage&)>& each)
+                  const std::function<void(juce::int64, const juce::MidiMessage&)>& each,
+                  const std::function<void(int, juce::MidiBuffer&)>& input)
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
@@ -48,6 +49,8 @@ void renderBlocks(juce::AudioPluginInstance& instance, int blocks,
         transport.ppq = i * blockSize * 2.0 / sampleRate;
         buffer.clear();
         midi.clear();
+        if (input)
+            input(i, midi);
         instance.processBlock(buffer, midi);
         for (const auto metadata : midi)
             each(static_cast<juce::int64>(i) * blockSize + metadata.samplePosition, metadata.getMessage());

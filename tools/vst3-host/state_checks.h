@@ -10,9 +10,11 @@ namespace velto_host
 {
 
 // Runs `blocks` blocks of 512 samples at 48 kHz on a host rolling from beat 0 at 120 BPM and
-// hands every MIDI event the instance sends to `each`, with its sample from the start.
+// hands every MIDI event the instance sends to `each`, with its sample from the start; `input`
+// puts the MIDI the host hands in into each block by number.
 void renderBlocks(juce::AudioPluginInstance& instance, int blocks,
-                  const std::function<void(juce::int64, const juce::MidiMessage&)>& each);
+                  const std::function<void(juce::int64, const juce::MidiMessage&)>& each,
+                  const std::function<void(int, juce::MidiBuffer&)>& input = {});
 
 // Saves the component state of one instance through the host, restores it into a fresh one and
 // compares what both play; then feeds damaged states to the restored instance and checks that
