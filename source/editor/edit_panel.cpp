@@ -1,11 +1,13 @@
 #include "editor/edit_panel.h"
 
+#include "editor/compose_panel.h"
+
 namespace velto
 {
 
 EditPanel::EditPanel(EditingSession& editing, StepSelection& selection)
-    : SectionPanel({24, 496, 1152, 354}, "03  Edit notes"), session(editing), phraseRoll(editing, selection),
-      details(editing, selection)
+    : SectionPanel({24, 496, 1152, 396}, "03  Edit notes"), session(editing), phraseRoll(editing, selection),
+      stepLane(editing, selection), details(editing, selection)
 {
     place(helpLabel, {246, 508, 714, 28});
     helpLabel.setComponentID("help");
@@ -28,7 +30,28 @@ EditPanel::EditPanel(EditingSession& editing, StepSelection& selection)
     redoButton.onClick = [this] { session.redo(); };
 
     place(phraseRoll, phraseRoll.designArea());
+    place(stepLane, stepLane.designArea());
     place(details, details.designArea());
+
+    // After the details, whose row it shares: the chooser of what the lane shows.
+    place(laneCaption, {360, 852, 50, 28});
+    styleCaption(laneCaption, "LANE");
+    laneCaption.setComponentID("laneCaption");
+    laneCaption.setJustificationType(juce::Justification::centredRight);
+    place(laneChooser, {414, 852, 200, 28});
+    laneChooser.setComponentID("lane");
+    laneChooser.setName("Step lane");
+    laneChooser.setTooltip("What the lane under the roll shows and draws for every step: velocity, length, "
+                           "chance, ratchet or octave.");
+    for (const auto& lane : laneFields)
+        laneChooser.addItem(lane.caption, laneChooser.getNumItems() + 1);
+    laneChooser.setSelectedId(1, juce::dontSendNotification);
+    laneChooser.onChange = [this]
+    {
+        const int index = laneChooser.getSelectedId() - 1;
+        if (index >= 0 && index < static_cast<int>(laneFields.size()))
+            stepLane.setField(laneFields[static_cast<size_t>(index)].field);
+    };
 }
 
 void EditPanel::show(const tavr::Melody& m)
@@ -37,6 +60,7 @@ void EditPanel::show(const tavr::Melody& m)
     redoButton.setEnabled(session.history().redoCount() > 0);
     details.show(m);
     phraseRoll.show();
+    stepLane.repaint();
 }
 
 } // namespace velto

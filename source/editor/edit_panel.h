@@ -4,11 +4,13 @@
 #include "editor/phrase_roll.h"
 #include "editor/section_panel.h"
 #include "editor/step_details.h"
+#include "editor/step_lane.h"
 
 namespace velto
 {
 
-// "03  Edit notes": the help line, UNDO and REDO, the phrase roll and the step details.
+// "03  Edit notes": the help line, UNDO and REDO, the phrase roll, the step lane under it with
+// its chooser, and the step details.
 class EditPanel : public SectionPanel
 {
   public:
@@ -17,6 +19,7 @@ class EditPanel : public SectionPanel
     void show(const tavr::Melody& m);
 
     PhraseRoll& roll() { return phraseRoll; }
+    StepLane& lane() { return stepLane; }
 
   private:
     EditingSession& session;
@@ -24,6 +27,9 @@ class EditPanel : public SectionPanel
     juce::TextButton undoButton{"UNDO"};
     juce::TextButton redoButton{"REDO"};
     PhraseRoll phraseRoll;
+    StepLane stepLane;
+    juce::Label laneCaption;
+    juce::ComboBox laneChooser;
     StepDetails details;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/editing_session.h"
+#include "editor/export_cycles.h"
 #include "editor/file_memory.h"
 #include "editor/window_size.h"
 #include "engine/playback_engine.h"
@@ -14,7 +15,7 @@ namespace velto
 
 // What the window works with, all owned by the processor and outliving the window: the editing
 // session, playback (its published status and transport requests), the host parameters, the
-// stored window size and what the file commands remember.
+// stored window size, what the file commands remember and the export's cycle count.
 struct EditorContext
 {
     EditingSession& session;
@@ -22,6 +23,7 @@ struct EditorContext
     juce::AudioProcessorValueTreeState& parameters;
     WindowSize& windowSize;
     FileMemory& files;
+    ExportCycles& exportCycles;
     // Whether an audio device is open to run playback; asked on the message thread at every
     // poll. Only the standalone application sets it: a host always runs its plug-ins, so none
     // means there is.

@@ -7,25 +7,25 @@ namespace velto
 {
 
 FileBar::FileBar(EditingSession& editing, const PlaybackStatus& status, FileMemory& memory,
-                 std::function<void(const juce::String&)> showNotice)
-    : SectionPanel({24, 858, 1152, 132}, "04  Save & export"), session(editing),
+                 ExportCycles& exportCycles, std::function<void(const juce::String&)> showNotice)
+    : SectionPanel({24, 900, 1152, 110}, "04  Save & export"), session(editing), cycles(exportCycles),
       // Every file command ends with a notice; the open file's name may have changed with it.
-      dialogs(editing, status, memory,
+      dialogs(editing, status, memory, exportCycles,
               [this, showNotice = std::move(showNotice)](const juce::String& text)
               {
                   showNotice(text);
                   show(session.melody());
               })
 {
-    place(phraseFileLabel, {250, 868, 370, 26});
+    place(phraseFileLabel, {250, 912, 370, 24});
     phraseFileLabel.setComponentID("phraseFile");
     phraseFileLabel.setColour(juce::Label::textColourId, infoColour);
     phraseFileLabel.setFont(juce::Font(13.0f, juce::Font::plain));
 
-    place(seedCaption, {40, 900, 52, 30});
+    place(seedCaption, {40, 940, 52, 28});
     styleCaption(seedCaption, "SEED");
     seedCaption.setComponentID("seedCaption");
-    place(seedEditor, {96, 900, 108, 30});
+    place(seedEditor, {96, 940, 108, 28});
     seedEditor.setComponentID("seed");
     seedEditor.setName("Generation seed");
     seedEditor.setTooltip(
@@ -45,24 +45,24 @@ FileBar::FileBar(EditingSession& editing, const PlaybackStatus& status, FileMemo
         std::function<void()> run;
     };
     const Command commands[] = {
-        {reverseButton, "reverse", {232, 900, 118, 30}, [this] { transform(tavr::Transform::reverse); }},
-        {rotateButton, "rotate", {362, 900, 110, 30}, [this] { transform(tavr::Transform::rotate); }},
-        {degreeUpButton, "degreeUp", {484, 900, 132, 30}, [this] { transform(tavr::Transform::degreeUp); }},
+        {reverseButton, "reverse", {232, 940, 118, 28}, [this] { transform(tavr::Transform::reverse); }},
+        {rotateButton, "rotate", {362, 940, 110, 28}, [this] { transform(tavr::Transform::rotate); }},
+        {degreeUpButton, "degreeUp", {484, 940, 132, 28}, [this] { transform(tavr::Transform::degreeUp); }},
         {degreeDownButton,
          "degreeDown",
-         {628, 900, 132, 30},
+         {628, 940, 132, 28},
          [this] { transform(tavr::Transform::degreeDown); }},
         {openPhraseButton,
          "openPhrase",
-         {40, 938, 144, 44},
+         {40, 972, 144, 32},
          [this] { dialogs.open(tavr::FileAction::openPhrase); }},
         {savePhraseButton,
          "savePhrase",
-         {196, 938, 144, 44},
+         {196, 972, 144, 32},
          [this] { dialogs.open(tavr::FileAction::savePhrase); }},
         {saveMidiButton,
          "saveMidi",
-         {632, 938, 148, 44},
+         {632, 972, 148, 32},
          [this] { dialogs.open(tavr::FileAction::saveMidi); }},
     };
     for (const auto& c : commands)
@@ -74,22 +74,33 @@ FileBar::FileBar(EditingSession& editing, const PlaybackStatus& status, FileMemo
         c.button.onClick = c.run;
     }
 
-    place(dragButton, {792, 938, 164, 44});
+    place(dragButton, {792, 972, 164, 32});
     dragButton.setComponentID("dragMidi");
     dragButton.setTooltip("Drag this melody as a MIDI file onto a DAW instrument track. SAVE MIDI is the "
                           "fallback.");
     dragButton.setColour(juce::TextButton::buttonColourId, juce::Colour{0xff285c61});
     dragButton.onDragOut = [this] { dialogs.dragOut(dragButton); };
+
+    place(cyclesBox, {968, 972, 188, 32});
+    cyclesBox.setComponentID("exportCycles");
+    cyclesBox.setName("MIDI cycles");
+    cyclesBox.setTooltip("How many cycles of the phrase SAVE MIDI and DRAG MIDI write. Steps with a chance "
+                         "play in the same cycles as in playback, so the file holds what you hear.");
+    for (const int n : tavr::exportCycleChoices)
+        cyclesBox.addItem(juce::String(n) + (n == 1 ? " cycle" : " cycles"), n);
+    cyclesBox.setSelectedId(cycles.cycles(), juce::dontSendNotification);
+    cyclesBox.onChange = [this] { cycles.store(cyclesBox.getSelectedId()); };
 }
 
 void FileBar::paint(juce::Graphics& g)
 {
     SectionPanel::paint(g);
     g.setFont(juce::Font(13.0f, juce::Font::bold));
-    text(g, "Locked notes stay in place", captionColour, 13.0f, {788, 902, 368, 26},
+    text(g, "Locked notes stay in place", captionColour, 13.0f, {772, 942, 188, 24},
          juce::Justification::centredRight);
-    text(g, "Drag MIDI to your instrument track", captionColour, 13.0f, {630, 870, 326, 22},
+    text(g, "Drag MIDI to your instrument track", captionColour, 13.0f, {630, 912, 326, 22},
          juce::Justification::centredRight);
+    text(g, "MIDI CYCLES", captionColour, 12.0f, {968, 942, 188, 24}, juce::Justification::centredLeft);
 }
 
 void FileBar::show(const tavr::Melody& m)
@@ -100,6 +111,12 @@ void FileBar::show(const tavr::Melody& m)
                                 ? juce::String()
                                 : open.getFileName() + (dialogs.editedSinceOpened() ? " (edited)" : ""),
                             juce::dontSendNotification);
+    showCycles();
+}
+
+void FileBar::showCycles()
+{
+    cyclesBox.setSelectedId(cycles.cycles(), juce::dontSendNotification);
 }
 
 void FileBar::transform(tavr::Transform t)

@@ -10,16 +10,18 @@ namespace velto
 {
 
 // Below the roll, in the panel "04  Save & export": the name of the phrase file open (marked
-// when the phrase changed since), the seed and the four transforms, then the file commands and
-// DRAG MIDI.
+// when the phrase changed since), the seed and the four transforms, then the file commands,
+// DRAG MIDI and how many cycles the MIDI exports hold.
 class FileBar : public SectionPanel
 {
   public:
-    FileBar(EditingSession& session, const PlaybackStatus& status, FileMemory& memory,
+    FileBar(EditingSession& session, const PlaybackStatus& status, FileMemory& memory, ExportCycles& cycles,
             std::function<void(const juce::String&)> showNotice);
 
     void paint(juce::Graphics& g) override;
     void show(const tavr::Melody& m);
+    // The cycle choice as the processor holds it: a restored host project may have changed it.
+    void showCycles();
 
     void transform(tavr::Transform t);
     FileDialogs& files() { return dialogs; }
@@ -39,6 +41,8 @@ class FileBar : public SectionPanel
     juce::TextButton savePhraseButton{"SAVE PHRASE"};
     juce::TextButton saveMidiButton{"SAVE MIDI"};
     VeltoDragButton dragButton{"DRAG MIDI"};
+    ExportCycles& cycles;
+    juce::ComboBox cyclesBox;
     FileDialogs dialogs; // after the buttons: a dialog still open goes first
 };
 

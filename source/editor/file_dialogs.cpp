@@ -8,8 +8,9 @@ namespace velto
 {
 
 FileDialogs::FileDialogs(EditingSession& editing, const PlaybackStatus& playback, FileMemory& files,
+                         const ExportCycles& exportCycles,
                          std::function<void(const juce::String&)> showNotice)
-    : session(editing), status(playback), memory(files), notice(std::move(showNotice))
+    : session(editing), status(playback), memory(files), cycles(exportCycles), notice(std::move(showNotice))
 {
 }
 
@@ -92,7 +93,7 @@ void FileDialogs::chosen(tavr::FileAction action, const juce::File& result)
         break;
     }
     case tavr::FileAction::saveMidi:
-        ok = tavr::saveMidiAs(session.melody(), tempoInUse(), result);
+        ok = tavr::saveMidiAs(session.melody(), tempoInUse(), result, cycles.cycles());
         break;
     }
     notice(ok ? tavr::fileSucceededNotice : tavr::fileFailedNotice);
@@ -100,13 +101,14 @@ void FileDialogs::chosen(tavr::FileAction action, const juce::File& result)
 
 void FileDialogs::dragOut(VeltoDragButton& source)
 {
-    const juce::String text =
-        tavr::dragOutMidi(session.melody(), tempoInUse(),
-                          [&source](const juce::File& file)
-                          {
-                              return juce::DragAndDropContainer::performExternalDragDropOfFiles(
-                                  {file.getFullPathName()}, false, &source, nullptr);
-                          });
+    const juce::String text = tavr::dragOutMidi(
+        session.melody(), tempoInUse(),
+        [&source](const juce::File& file)
+        {
+            return juce::DragAndDropContainer::performExternalDragDropOfFiles({file.getFullPathName()}, false,
+                                                                              &source, nullptr);
+        },
+        cycles.cycles());
     if (text.isNotEmpty())
         notice(text);
 }

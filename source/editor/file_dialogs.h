@@ -2,6 +2,7 @@
 
 #include "editor/drag_button.h"
 #include "editor/editing_session.h"
+#include "editor/export_cycles.h"
 #include "editor/file_memory.h"
 #include "engine/playback_status.h"
 #include "io/file_commands.h"
@@ -20,7 +21,7 @@ class FileDialogs
 {
   public:
     FileDialogs(EditingSession& session, const PlaybackStatus& status, FileMemory& memory,
-                std::function<void(const juce::String&)> showNotice);
+                const ExportCycles& cycles, std::function<void(const juce::String&)> showNotice);
 
     // Opens the command's dialog. Its result arrives later, unless this object has gone.
     void open(tavr::FileAction action);
@@ -44,6 +45,7 @@ class FileDialogs
     EditingSession& session;
     const PlaybackStatus& status;
     FileMemory& memory;
+    const ExportCycles& cycles;
     std::function<void(const juce::String&)> notice;
     std::unique_ptr<juce::FileChooser> chooser;
 };

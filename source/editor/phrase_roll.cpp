@@ -5,6 +5,8 @@
 #include "model/note_names.h"
 #include "model/tables.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 namespace velto
 {
 namespace
@@ -87,7 +89,9 @@ void paintStep(juce::Graphics& g, const tavr::Melody& m, int i, int selectedStep
         const juce::Colour note = step.accent ? juce::Colour{0xfff7c979} : accent;
         paintVoices(g, m, i, note);
         g.setColour(note);
-        g.fillRoundedRectangle(block, 2.0f);
+        // A ratchet's hits side by side in the column.
+        for (const auto& hit : hitBlocks(m, i))
+            g.fillRoundedRectangle(hit, 2.0f);
     }
 
     if (step.locked)
@@ -167,6 +171,9 @@ void PhraseRoll::repaintPlayLine()
 
 void PhraseRoll::mouseDown(const juce::MouseEvent& e)
 {
+    // The arrow keys edit the pitch again, not the lane that may have had them.
+    if (auto* window = findParentComponentOfClass<juce::AudioProcessorEditor>())
+        window->grabKeyboardFocus();
     stroke = false;
     edit(e, true);
 }
@@ -186,8 +193,7 @@ void PhraseRoll::mouseUp(const juce::MouseEvent&)
 
 void PhraseRoll::edit(const juce::MouseEvent& e, bool press)
 {
-    const auto local = e.position + designArea().getPosition().toFloat();
-    const juce::Point<int> p{juce::roundToInt(local.x), juce::roundToInt(local.y)};
+    const juce::Point<int> p = designPointOf(e);
     if (!insideRoll(p))
         return;
 

@@ -27,11 +27,23 @@ float rowHeight(const tavr::Melody& m);
 float columnX(const tavr::Melody& m, int step);
 
 // Drawn length of a step's note as a fraction of its column, at most 1: the slide overlap or the
-// gate, as playback lays it out, but without the same-pitch rule.
+// step's gate, as playback lays it out, but without the same-pitch rule.
 float noteFraction(const tavr::Melody& m, int step);
 
 // The note block of live step i at its own degree.
 juce::Rectangle<float> noteBlock(const tavr::Melody& m, int step);
+
+// The blocks of a ratchet's hits at the step's own degree, side by side in its column, each as
+// long as its hit (the last one with the slide); one block, the note block, without a ratchet.
+struct HitBlocks
+{
+    std::array<juce::Rectangle<float>, tavr::maxRatchet> blocks{};
+    int count = 0;
+
+    const juce::Rectangle<float>* begin() const { return blocks.data(); }
+    const juce::Rectangle<float>* end() const { return blocks.data() + count; }
+};
+HitBlocks hitBlocks(const tavr::Melody& m, int step);
 
 // The rows of the voices a live step sounds above its own note, exactly the pitches playback
 // sends for it; a rest has none, and voices above the roll's top row are left out.
@@ -55,5 +67,20 @@ int playLineX(const tavr::Melody& m, double position);
 bool insideRoll(juce::Point<int> p);
 int stepAt(const tavr::Melody& m, int x);
 int degreeAt(const tavr::Melody& m, int y);
+
+// The step lane under the roll, in the roll's columns: one bar per live step.
+constexpr int laneTop = 798;
+constexpr int laneHeight = 44;
+constexpr int laneBottom = laneTop + laneHeight; // 842, one past the last row of units
+
+// Height of a value's bar as a fraction of the lane: 0 at the field's lowest value, 1 at its
+// highest (an octave's bar grows from the middle, 0.5, up or down).
+float laneFraction(tavr::StepField f, int32_t value);
+
+// Editing on integer design points: the lane covers x 92..1151 and y 798..841 inclusive; its foot
+// row is the field's lowest value, its top row the highest, and the rows between share the
+// values between evenly.
+bool insideLane(juce::Point<int> p);
+int32_t laneValueAt(tavr::StepField f, int y);
 
 } // namespace velto

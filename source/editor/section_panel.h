@@ -22,6 +22,12 @@ class WindowPart : public juce::Component
     void place(juce::Component& child, juce::Rectangle<int> designBounds);
     // The part's coordinates of a design rectangle.
     juce::Rectangle<int> local(juce::Rectangle<int> design) const { return design - area.getPosition(); }
+    // Where a mouse event on the part lies in the design space, to the nearest unit.
+    juce::Point<int> designPointOf(const juce::MouseEvent& e) const
+    {
+        const auto p = e.position + area.getPosition().toFloat();
+        return {juce::roundToInt(p.x), juce::roundToInt(p.y)};
+    }
     // Text drawn into a design rectangle, with an ellipsis when it does not fit, in the current
     // font's style (every painted text of the window is bold).
     void text(juce::Graphics& g, const juce::String& s, juce::Colour colour, float height,

@@ -7,9 +7,9 @@ namespace velto
 {
 
 StepDetails::StepDetails(EditingSession& editing, StepSelection& selected)
-    : WindowPart({40, 810, 1116, 28}), session(editing), selection(selected)
+    : WindowPart({40, 852, 1116, 28}), session(editing), selection(selected)
 {
-    place(stepLabel, {40, 810, 606, 28});
+    place(stepLabel, {40, 852, 310, 28});
     stepLabel.setComponentID("stepLine");
     stepLabel.setColour(juce::Label::textColourId, ink);
     stepLabel.setFont(juce::Font(14.0f, juce::Font::plain));
@@ -18,7 +18,7 @@ StepDetails::StepDetails(EditingSession& editing, StepSelection& selected)
     const std::array<const char*, 4> ids{"stepRest", "stepAccent", "stepSlide", "stepLock"};
     for (size_t k = 0; k < toggles.size(); ++k)
     {
-        place(toggles[k], {704 + 112 * static_cast<int>(k), 810, 104, 28});
+        place(toggles[k], {704 + 112 * static_cast<int>(k), 852, 104, 28});
         toggles[k].setButtonText(texts[k]);
         toggles[k].setComponentID(ids[k]);
         toggles[k].onClick = [this, k] { toggleStepFlag(static_cast<int>(k)); };

@@ -14,7 +14,8 @@ VeltoEditor::VeltoEditor(juce::AudioProcessor& owner, velto::EditorContext c)
     : juce::AudioProcessorEditor(owner), context(c),
       transport(c.parameters, c.playback.status(), c.playback.requests(), c.audioDeviceOpen),
       compose(c.session), groove(c.session), notes(c.session, selection),
-      files(c.session, c.playback.status(), c.files, [this](const juce::String& t) { showNotice(t); })
+      files(c.session, c.playback.status(), c.files, c.exportCycles,
+            [this](const juce::String& t) { showNotice(t); })
 {
     setOpaque(true);
     // Between repaints the window keeps its picture: the poll below repaints only what moved.
@@ -51,6 +52,7 @@ VeltoEditor::VeltoEditor(juce::AudioProcessor& owner, velto::EditorContext c)
     };
 
     selection.onChange = [this] { showMelody(); };
+    notes.lane().onNotice = [this](const juce::String& t) { showNotice(t); };
     context.session.addListener(this);
 
     ready = true;
@@ -99,7 +101,7 @@ void VeltoEditor::paint(juce::Graphics& g)
     text("Trance & Goa melody instrument", velto::captionColour, 14.0f, {212, 46, 370, 22});
     text("DISPLAY SIZE", velto::captionColour, 12.0f, {1004, 12, 172, 18});
     text("0.1.1  /  PRODUCER PREVIEW    |    MIDI OUT: CHANNEL 1    |    960 PPQ", velto::captionColour,
-         12.0f, {40, 1004, 900, 22});
+         12.0f, {40, 1014, 900, 20});
 }
 
 void VeltoEditor::resized()
@@ -154,6 +156,7 @@ void VeltoEditor::timerCallback()
             showNotice(refused);
     groove.setManualTempoEnabled(!status.dawSync());
     notes.roll().setPlayPosition(status.phrasePosition());
+    files.showCycles();
     velto::wakeForQueuedXEvents(getPeer());
 }
 

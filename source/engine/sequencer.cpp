@@ -154,7 +154,7 @@ void Sequencer::generate(const tavr::Melody& melody, const Window& w)
         {
             if (eventCount >= maxEvents)
                 return;
-            for (const tavr::NoteSpan& note : layout.notes(step))
+            for (const tavr::NoteSpan& note : layout.notes(step, k))
                 emit(note, cycleStart, w);
         }
     }

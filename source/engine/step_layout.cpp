@@ -19,18 +19,36 @@ bool StepLayout::update(const tavr::Melody& newMelody)
     timeCount = 0;
     quietFrom = std::numeric_limits<double>::infinity();
     quietUntil = -std::numeric_limits<double>::infinity();
-    for (int step = 0; step < tavr::maxSteps; ++step)
+    const auto addTimes = [this](const tavr::StepNotes& laid)
     {
-        auto& laid = steps[static_cast<size_t>(step)];
-        laid = valid && step < melody.length ? tavr::stepNotes(melody, step) : tavr::StepNotes{};
         for (const tavr::NoteSpan& note : laid)
         {
             times[static_cast<size_t>(timeCount++)] = note.start;
             times[static_cast<size_t>(timeCount++)] = note.end;
         }
+    };
+    for (int step = 0; step < tavr::maxSteps; ++step)
+    {
+        const bool live = valid && step < melody.length;
+        auto& laid = steps[static_cast<size_t>(step)];
+        auto& alone = beforeSilence[static_cast<size_t>(step)];
+        laid = live ? tavr::stepNotes(melody, step, true) : tavr::StepNotes{};
+        alone = live ? tavr::stepNotes(melody, step, false) : tavr::StepNotes{};
+        addTimes(laid);
+        // The next step may be left out of a cycle only when its chance is below 100.
+        if (live && step + 1 < melody.length && melody.steps[static_cast<size_t>(step + 1)].chance < 100)
+            addTimes(alone);
     }
     std::sort(times.begin(), times.begin() + timeCount);
     return valid;
+}
+
+const tavr::StepNotes& StepLayout::notes(int step, int64_t cycle) const
+{
+    if (!tavr::stepPlays(melody, cycle, step))
+        return silent;
+    const bool nextPlays = step + 1 < melody.length && tavr::stepPlays(melody, cycle, step + 1);
+    return nextPlays ? steps[static_cast<size_t>(step)] : beforeSilence[static_cast<size_t>(step)];
 }
 
 bool StepLayout::mayHoldNoteTimes(double from, double upper) const

@@ -18,8 +18,9 @@ class StepLayout
     // one lays out no notes.
     bool update(const tavr::Melody& melody);
 
-    // The notes of step i of the melody last given to update, which must have been valid.
-    const tavr::StepNotes& notes(int step) const { return steps[static_cast<std::size_t>(step)]; }
+    // The notes of step i in cycle k of the melody last given to update, which must have been
+    // valid: none when its chance leaves it out of the cycle.
+    const tavr::StepNotes& notes(int step, int64_t cycle) const;
 
     // False only when no note of the looping phrase starts or ends in (from, upper], by the
     // sequencer's own sums cycle start + note time: most spans of playback hold no such time.
@@ -30,9 +31,12 @@ class StepLayout
     tavr::Melody melody{};
     bool built = false;
     bool valid = false;
+    // Each step laid out for a cycle in which the next step plays, and for one in which it does not.
     std::array<tavr::StepNotes, tavr::maxSteps> steps{};
-    // Every note start and end of one cycle, in beats from its start, ascending.
-    std::array<double, 2 * 4 * tavr::maxSteps> times{};
+    std::array<tavr::StepNotes, tavr::maxSteps> beforeSilence{};
+    tavr::StepNotes silent{};
+    // Every note start and end of both layouts, in beats from the cycle's start, ascending.
+    std::array<double, 2 * 2 * tavr::maxVoices * tavr::maxRatchet * tavr::maxSteps> times{};
     int timeCount = 0;
     // The last window found to hold no time, widened up to just before the next time after it.
     mutable double quietFrom = 0.0;

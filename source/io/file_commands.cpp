@@ -25,9 +25,9 @@ FileDialogSettings fileDialogSettings(FileAction action)
     return {"Open VELTO phrase", "*.velto", false};
 }
 
-bool saveMidiAs(const Melody& working, double beatsPerMinute, const juce::File& chosen)
+bool saveMidiAs(const Melody& working, double beatsPerMinute, const juce::File& chosen, int cycles)
 {
-    return writeMelodyMidi(melodyForExport(working, beatsPerMinute), chosen.withFileExtension("mid"));
+    return writeMelodyMidi(melodyForExport(working, beatsPerMinute), chosen.withFileExtension("mid"), cycles);
 }
 
 juce::File phraseFileFor(const juce::File& chosen)
@@ -36,11 +36,11 @@ juce::File phraseFileFor(const juce::File& chosen)
 }
 
 juce::String dragOutMidi(const Melody& working, double beatsPerMinute,
-                         const std::function<bool(const juce::File&)>& startDrag)
+                         const std::function<bool(const juce::File&)>& startDrag, int cycles)
 {
     const Melody exported = melodyForExport(working, beatsPerMinute);
     const juce::File file = newDragOutFile(exported);
-    if (!writeMelodyMidi(exported, file))
+    if (!writeMelodyMidi(exported, file, cycles))
         return midiExportFailedNotice;
     if (!startDrag(file))
         return dragUnavailableNotice;

@@ -32,16 +32,16 @@ extern const char* const fileFailedNotice;    // "File operation failed; phrase 
 extern const char* const midiExportFailedNotice;
 extern const char* const dragUnavailableNotice;
 
-// SAVE MIDI of the chosen file: the working melody at the tempo in use, as a .mid file.
-bool saveMidiAs(const Melody& working, double beatsPerMinute, const juce::File& chosen);
+// SAVE MIDI of the chosen file: the working melody's first cycles at the tempo in use, as a .mid file.
+bool saveMidiAs(const Melody& working, double beatsPerMinute, const juce::File& chosen, int cycles = 1);
 
 // The file SAVE PHRASE writes for the chosen one: always with the extension .velto.
 juce::File phraseFileFor(const juce::File& chosen);
 
-// The drag-out: writes the working melody at the tempo in use into a new file in the system
-// temporary folder, then hands its path to startDrag. Returns the notice to show, empty when
-// the drag started.
+// The drag-out: writes the working melody's first cycles at the tempo in use into a new file in
+// the system temporary folder, then hands its path to startDrag. Returns the notice to show,
+// empty when the drag started.
 juce::String dragOutMidi(const Melody& working, double beatsPerMinute,
-                         const std::function<bool(const juce::File&)>& startDrag);
+                         const std::function<bool(const juce::File&)>& startDrag, int cycles = 1);
 
 } // namespace tavr

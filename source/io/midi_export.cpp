@@ -23,35 +23,52 @@ juce::MidiMessage fourFourTime()
 }
 } // namespace
 
-juce::MidiMessageSequence melodySequence(const Melody& melody)
+juce::MidiMessageSequence melodySequence(const Melody& melody, int cycles)
 {
     juce::MidiMessageSequence seq;
     seq.addEvent(juce::MidiMessage::tempoMetaEvent(60000000 / melody.tempo), 0.0);
     seq.addEvent(fourFourTime(), 0.0);
     seq.addEvent(juce::MidiMessage::textMetaEvent(3, phraseTitle(melody)), 0.0);
-    for (int n = 0; n < melody.length; ++n)
+    const double phraseBeats = 0.25 * melody.length;
+    for (int cycle = 0; cycle < cycles; ++cycle)
     {
-        for (const NoteSpan& note : stepNotes(melody, n))
+        const double cycleStart = cycle * phraseBeats;
+        for (int n = 0; n < melody.length; ++n)
         {
-            seq.addEvent(juce::MidiMessage::noteOn(1, note.pitch, static_cast<juce::uint8>(note.velocity)),
-                         tick(note.start));
-            seq.addEvent(juce::MidiMessage::noteOff(1, note.pitch), tick(note.end));
+            // The sums playback makes: cycle start plus the note's time in the cycle.
+            for (const NoteSpan& note : cycleStepNotes(melody, cycle, n))
+            {
+                seq.addEvent(
+                    juce::MidiMessage::noteOn(1, note.pitch, static_cast<juce::uint8>(note.velocity)),
+                    tick(cycleStart + note.start));
+                seq.addEvent(juce::MidiMessage::noteOff(1, note.pitch), tick(cycleStart + note.end));
+            }
         }
     }
     seq.sort();
     seq.updateMatchedPairs();
-    seq.addEvent(juce::MidiMessage::endOfTrack(), 0.25 * melody.length * midiTicksPerBeat);
+    seq.addEvent(juce::MidiMessage::endOfTrack(), cycles * phraseBeats * midiTicksPerBeat);
     return seq;
 }
 
-bool writeMelodyMidi(const Melody& melody, const juce::File& target)
+bool melodyMidiBytes(const Melody& melody, int cycles, juce::MemoryBlock& bytes)
 {
-    if (!isValid(melody))
+    if (!isValid(melody) || cycles < 1 || cycles > maxExportCycles)
         return false;
     juce::MidiFile file;
     file.setTicksPerQuarterNote(midiTicksPerBeat);
-    file.addTrack(melodySequence(melody));
-    return replaceFileSafely(target, [&file](juce::OutputStream& out) { return file.writeTo(out, 0); });
+    file.addTrack(melodySequence(melody, cycles));
+    juce::MemoryOutputStream out(bytes, false);
+    return file.writeTo(out, 0);
+}
+
+bool writeMelodyMidi(const Melody& melody, const juce::File& target, int cycles)
+{
+    juce::MemoryBlock bytes;
+    if (!melodyMidiBytes(melody, cycles, bytes))
+        return false;
+    return replaceFileSafely(target, [&bytes](juce::OutputStream& out)
+                             { return out.write(bytes.getData(), bytes.getSize()); });
 }
 
 } // namespace tavr

@@ -9,11 +9,29 @@ namespace tavr
 
 constexpr int midiTicksPerBeat = 960;
 
-// The phrase as a format-0 sequence at 960 ticks per beat, laid out like playback.
-juce::MidiMessageSequence melodySequence(const Melody& melody);
+// The cycles an export may hold: the composer takes up to 256, SAVE MIDI and DRAG MIDI offer
+// these, in the order of their chooser, the first being the default.
+constexpr int maxExportCycles = 256;
+inline constexpr int exportCycleChoices[] = {1, 2, 4, 8};
 
-// Writes a valid melody as a Standard MIDI File, replacing the target only with a completely
-// written file. False for an invalid melody or any failed step; nothing is reported.
-bool writeMelodyMidi(const Melody& melody, const juce::File& target);
+constexpr bool offersExportCycles(int64_t cycles)
+{
+    for (const int offered : exportCycleChoices)
+        if (offered == cycles)
+            return true;
+    return false;
+}
+
+// The first `cycles` cycles of the looping phrase as a format-0 sequence at 960 ticks per beat,
+// laid out like playback, each step's chance decided per cycle as playback decides it.
+juce::MidiMessageSequence melodySequence(const Melody& melody, int cycles = 1);
+
+// The bytes of a Standard MIDI File of a valid melody's first cycles; false for an invalid
+// melody or a cycle count outside 1..maxExportCycles.
+bool melodyMidiBytes(const Melody& melody, int cycles, juce::MemoryBlock& bytes);
+
+// Writes a valid melody's first cycles as a Standard MIDI File, replacing the target only with a
+// completely written file. False for an invalid melody or any failed step; nothing is reported.
+bool writeMelodyMidi(const Melody& melody, const juce::File& target, int cycles = 1);
 
 } // namespace tavr

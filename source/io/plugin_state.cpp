@@ -1,5 +1,6 @@
 #include "io/plugin_state.h"
 
+#include "io/midi_export.h"
 #include "io/xml_reader.h"
 #include "model/host_parameters.h"
 #include "model/melody_tree.h"
@@ -20,6 +21,7 @@ const juce::Identifier melodyType{"MELODY"};
 const juce::Identifier versionId{"version"};
 const juce::Identifier widthId{"editorWidth"};
 const juce::Identifier heightId{"editorHeight"};
+const juce::Identifier cyclesId{"exportCycles"};
 const juce::Identifier idId{"id"};
 const juce::Identifier valueId{"value"};
 
@@ -100,6 +102,12 @@ bool readParameters(const juce::ValueTree& tree)
     return true;
 }
 
+// Version 3 added "exportCycles": a state from before exports the one cycle every export held.
+void addExportCycles(juce::ValueTree& tree)
+{
+    tree.setProperty(cyclesId, exportCycleChoices[0], nullptr);
+}
+
 // Version 2 added the host parameter "transpose": a state from before plays untransposed.
 void addTranspose(juce::ValueTree& state)
 {
@@ -111,7 +119,7 @@ void addTranspose(juce::ValueTree& state)
 
 // The format's history, one step per version after the first: steps[n - 1] turns a state of
 // version n into one of version n + 1.
-constexpr std::array<UpgradeStep, stateFormat - 1> stateUpgrades{addTranspose};
+constexpr std::array<UpgradeStep, stateFormat - 1> stateUpgrades{addTranspose, addExportCycles};
 
 // A state without a version is of version 1; a version must be written as a plain integer.
 int versionOf(const juce::ValueTree& tree)
@@ -125,12 +133,13 @@ int versionOf(const juce::ValueTree& tree)
 } // namespace
 
 juce::ValueTree stateTree(const juce::ValueTree& parameterState, int editorWidth, int editorHeight,
-                          const Melody& melody)
+                          const Melody& melody, int exportCycles)
 {
     juce::ValueTree state = parameterState.createCopy();
     state.setProperty(versionId, stateFormat, nullptr);
     state.setProperty(widthId, editorWidth, nullptr);
     state.setProperty(heightId, editorHeight, nullptr);
+    state.setProperty(cyclesId, exportCycles, nullptr);
     state.appendChild(melodyTree(melody), nullptr);
     return state;
 }
@@ -178,6 +187,10 @@ ReadResult readState(const void* data, int sizeInBytes, RestoredState& out)
                      !readSize(tree, heightId, minEditorHeight, maxEditorHeight, scratch.editorHeight)))
         return ReadResult::damaged();
     if (!readParameters(tree))
+        return ReadResult::damaged();
+    const juce::String cycles = tree[cyclesId].toString();
+    scratch.exportCycles = cycles.getIntValue();
+    if (juce::String(scratch.exportCycles) != cycles || !offersExportCycles(scratch.exportCycles))
         return ReadResult::damaged();
 
     scratch.parameters = tree.createCopy();

@@ -26,8 +26,10 @@ constexpr int maxStateBytes = 262144;
 constexpr int maxStateDepth = 3;
 
 // The format version the state tree is written in; every earlier one is read through its
-// upgrade steps (plugin_state.cpp). A state without a version is of version 1.
-constexpr int stateFormat = 2;
+// upgrade steps (plugin_state.cpp). A state without a version is of version 1; version 2 added
+// the host parameter "transpose", version 3 "exportCycles", the cycles SAVE MIDI and DRAG MIDI
+// write.
+constexpr int stateFormat = 3;
 
 // What a blob holds once every check has passed; nothing of it is applied yet.
 struct RestoredState
@@ -36,12 +38,13 @@ struct RestoredState
     Melody melody;
     int editorWidth = defaultEditorWidth;
     int editorHeight = defaultEditorHeight;
+    int exportCycles = 1;
 };
 
-// The "VELTO" tree: a copy of the parameter state with the format version and the editor size as
-// plain integers and the melody tree appended as the last child.
+// The "VELTO" tree: a copy of the parameter state with the format version, the editor size and
+// the export's cycle count as plain integers and the melody tree appended as the last child.
 juce::ValueTree stateTree(const juce::ValueTree& parameterState, int editorWidth, int editorHeight,
-                          const Melody& melody);
+                          const Melody& melody, int exportCycles = 1);
 
 // Replaces the block's content with the framework's XML-in-binary packing of the tree.
 void packState(const juce::ValueTree& state, juce::MemoryBlock& destination);

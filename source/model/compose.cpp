@@ -93,6 +93,8 @@ void composeSteps(Melody& melody, uint32_t state, bool variation)
         step.rest = rRest % 100 >= static_cast<uint32_t>(melody.density) && i != 0;
         step.accent = rAccent % 100 < static_cast<uint32_t>(melody.accents);
         step.slide = rSlide % 100 < static_cast<uint32_t>(melody.slides);
+        // A composed step plays as the seed gives it: its expression starts afresh.
+        clearExpression(step);
         walk = step.degree;
     }
 }

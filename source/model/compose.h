@@ -25,6 +25,7 @@ uint32_t nextSeed(uint32_t seed);
 
 // Recomposes the unlocked live steps from the melody's settings and a random state. The
 // variation form re-draws each unlocked step with a chance of 45 in 100 and keeps it otherwise.
+// A step written gets its pitch and flags from the seed and the fresh expression of a step.
 // Never writes settings, locks or dormant steps.
 void composeSteps(Melody& melody, uint32_t state, bool variation);
 

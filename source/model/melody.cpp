@@ -37,6 +37,33 @@ int32_t valueOf(const Melody& m, Setting s)
     return valueOf(const_cast<Melody&>(m), s);
 }
 
+int32_t& valueOf(Step& step, StepField f)
+{
+    // In the order of the step fields.
+    static constexpr int32_t Step::*fields[stepFieldCount] = {&Step::velocity, &Step::gate, &Step::chance,
+                                                              &Step::ratchet, &Step::octave};
+    return step.*fields[static_cast<size_t>(f)];
+}
+
+int32_t valueOf(const Step& step, StepField f)
+{
+    return valueOf(const_cast<Step&>(step), f);
+}
+
+void clearExpression(Step& step)
+{
+    for (const auto& field : stepFieldTable)
+        valueOf(step, field.id) = field.defaultValue;
+}
+
+int32_t playedValue(const Melody& m, const Step& step, StepField f)
+{
+    const int32_t value = valueOf(step, f);
+    if (value != info(f).defaultValue || !hasAutomatic(f))
+        return value;
+    return f == StepField::velocity ? (step.accent ? 118 : 88) : m.gate;
+}
+
 bool isValid(const Melody& m)
 {
     for (const auto& setting : settingTable)
@@ -46,7 +73,15 @@ bool isValid(const Melody& m)
         return false;
     const auto top = static_cast<uint32_t>(degreeCount(m));
     return std::all_of(m.steps.begin(), m.steps.end(),
-                       [top](const Step& s) { return static_cast<uint32_t>(s.degree) < top; });
+                       [top](const Step& s)
+                       {
+                           if (static_cast<uint32_t>(s.degree) >= top)
+                               return false;
+                           for (const auto& field : stepFieldTable)
+                               if (!accepts(field.id, valueOf(s, field.id)))
+                                   return false;
+                           return true;
+                       });
 }
 
 int degreeCount(const Melody& m)
@@ -77,7 +112,45 @@ double stepOnset(const Melody& m, int i)
     return 0.25 * i + ((i % 2 == 1) ? 0.0025 * m.swing : 0.0);
 }
 
-StepNotes stepNotes(const Melody& m, int n)
+namespace
+{
+// splitmix64's finaliser: every input bit reaches every output bit.
+uint64_t mix(uint64_t x)
+{
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+// The pitches step sounds: its harmony voices moved by its octave; those outside MIDI's notes
+// are left out.
+Voices stepVoices(const Melody& m, const Step& step)
+{
+    const Voices all = harmonyVoices(m, step.degree);
+    Voices out;
+    for (int v = 0; v < all.count; ++v)
+    {
+        const int pitch = all.pitches[static_cast<size_t>(v)] + 12 * step.octave;
+        if (pitch >= 0 && pitch <= 127)
+            out.pitches[static_cast<size_t>(out.count++)] = pitch;
+    }
+    return out;
+}
+} // namespace
+
+bool stepPlays(const Melody& m, int64_t cycle, int n)
+{
+    const Step& step = m.steps[static_cast<size_t>(n)];
+    if (step.rest || step.chance <= 0)
+        return false;
+    if (step.chance >= 100)
+        return true;
+    const uint64_t draw = mix(mix(mix(m.seed) ^ static_cast<uint64_t>(cycle)) ^ static_cast<uint64_t>(n));
+    return static_cast<int>(draw % 100) < step.chance;
+}
+
+StepNotes stepNotes(const Melody& m, int n, bool nextPlays)
 {
     StepNotes out;
     const Step& step = m.steps[static_cast<size_t>(n)];
@@ -86,29 +159,48 @@ StepNotes stepNotes(const Melody& m, int n)
 
     const double start = stepOnset(m, n);
     const double nextOnset = stepOnset(m, n + 1);
-    const bool nextSounds = n + 1 < m.length && !m.steps[static_cast<size_t>(n + 1)].rest;
-    const double end =
-        (step.slide && nextSounds) ? nextOnset + 0.0125 : std::min(nextOnset, start + 0.0025 * m.gate);
+    const bool nextSounds = nextPlays && n + 1 < m.length && !m.steps[static_cast<size_t>(n + 1)].rest;
+    const int gate = playedValue(m, step, StepField::gate);
+    const int velocity = playedValue(m, step, StepField::velocity);
+    const int hits = step.ratchet;
+    // Hits of a ratchet share the time up to the next onset; a single hit keeps the gate of a
+    // whole step, cut at the next onset.
+    const double span = nextOnset - start;
 
-    const Voices voices = harmonyVoices(m, step.degree);
+    const Voices voices = stepVoices(m, step);
     Voices next;
     if (nextSounds)
-        next = harmonyVoices(m, m.steps[static_cast<size_t>(n + 1)].degree);
+        next = stepVoices(m, m.steps[static_cast<size_t>(n + 1)]);
 
-    for (int v = 0; v < voices.count; ++v)
+    for (int hit = 0; hit < hits; ++hit)
     {
-        NoteSpan& note = out.notes[static_cast<size_t>(v)];
-        note.pitch = voices.pitches[static_cast<size_t>(v)];
-        note.velocity = step.accent ? 118 : 88;
-        note.start = start;
-        note.end = end;
-        // A slide into the same pitch must not overlap the repeated note.
-        for (int w = 0; w < next.count; ++w)
-            if (next.pitches[static_cast<size_t>(w)] == note.pitch)
-                note.end = std::min(note.end, nextOnset);
+        const double hitStart = hits == 1 ? start : start + span * hit / hits;
+        double hitEnd =
+            hits == 1 ? std::min(nextOnset, start + 0.0025 * gate) : hitStart + span / hits * gate * 0.01;
+        // Only the last hit slides into the next step.
+        if (hit == hits - 1 && step.slide && nextSounds)
+            hitEnd = nextOnset + 0.0125;
+        for (int v = 0; v < voices.count; ++v)
+        {
+            NoteSpan& note = out.notes[static_cast<size_t>(out.count++)];
+            note.pitch = voices.pitches[static_cast<size_t>(v)];
+            note.velocity = velocity;
+            note.start = hitStart;
+            note.end = hitEnd;
+            // A slide into the same pitch must not overlap the repeated note.
+            for (int w = 0; w < next.count; ++w)
+                if (next.pitches[static_cast<size_t>(w)] == note.pitch)
+                    note.end = std::min(note.end, nextOnset);
+        }
     }
-    out.count = voices.count;
     return out;
+}
+
+StepNotes cycleStepNotes(const Melody& m, int64_t cycle, int n)
+{
+    if (!stepPlays(m, cycle, n))
+        return {};
+    return stepNotes(m, n, n + 1 < m.length && stepPlays(m, cycle, n + 1));
 }
 
 } // namespace tavr

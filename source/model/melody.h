@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/settings.h"
+#include "model/step_fields.h"
 
 #include <array>
 #include <cstdint>
@@ -10,7 +11,8 @@
 namespace tavr
 {
 
-// One sixteenth-note step of a phrase.
+// One sixteenth-note step of a phrase: its pitch, its flags and its expression. A fresh step
+// holds every step field's default.
 struct Step
 {
     int32_t degree = 0;
@@ -18,11 +20,17 @@ struct Step
     bool accent = false;
     bool slide = false;
     bool locked = false;
+    int32_t velocity = info(StepField::velocity).defaultValue;
+    int32_t gate = info(StepField::gate).defaultValue;
+    int32_t chance = info(StepField::chance).defaultValue;
+    int32_t ratchet = info(StepField::ratchet).defaultValue;
+    int32_t octave = info(StepField::octave).defaultValue;
 
     bool operator==(const Step& o) const
     {
         return degree == o.degree && rest == o.rest && accent == o.accent && slide == o.slide &&
-               locked == o.locked;
+               locked == o.locked && velocity == o.velocity && gate == o.gate && chance == o.chance &&
+               ratchet == o.ratchet && octave == o.octave;
     }
     bool operator!=(const Step& o) const { return !(*this == o); }
 };
@@ -33,6 +41,10 @@ constexpr int maxSteps = 64;
 // melody holds every setting's default.
 struct Melody
 {
+    // Not an aggregate: GCC 12 builds some value-initialised aggregate melodies (Melody{}) with
+    // all but the first few steps at zero instead of a fresh step's values.
+    Melody() noexcept {}
+
     int32_t key = info(Setting::key).defaultValue;
     int32_t octave = info(Setting::octave).defaultValue;
     int32_t scale = info(Setting::scale).defaultValue;
@@ -71,10 +83,13 @@ struct NoteSpan
     double end = 0.0;
 };
 
-// Up to four voices per step (the largest harmony mode).
+constexpr int maxVoices = 4;  // the largest harmony mode
+constexpr int maxRatchet = 4; // hits of one step
+
+// The notes of one step: its hits in time order, each with its voices in voice order.
 struct StepNotes
 {
-    std::array<NoteSpan, 4> notes{};
+    std::array<NoteSpan, maxVoices * maxRatchet> notes{};
     int count = 0;
 
     const NoteSpan* begin() const { return notes.data(); }
@@ -83,13 +98,22 @@ struct StepNotes
 
 struct Voices
 {
-    std::array<int, 4> pitches{};
+    std::array<int, maxVoices> pitches{};
     int count = 0;
 };
 
-// The melody's value of a setting.
+// The melody's value of a setting, the step's value of a step field.
 int32_t& valueOf(Melody& m, Setting s);
 int32_t valueOf(const Melody& m, Setting s);
+int32_t& valueOf(Step& step, StepField f);
+int32_t valueOf(const Step& step, StepField f);
+
+// A step with its expression back at the fresh values: what composing writes.
+void clearExpression(Step& step);
+
+// The value a step plays a field with: an automatic velocity or gate resolved (the accent's
+// velocity, the phrase's NOTE LENGTH), every other value as it is.
+int32_t playedValue(const Melody& m, const Step& step, StepField f);
 
 bool isValid(const Melody& m);
 
@@ -102,7 +126,17 @@ Voices harmonyVoices(const Melody& m, int degree);
 // Beat at which step i sounds, swing included; stepOnset(m, length) is the phrase end.
 double stepOnset(const Melody& m, int i);
 
-// The timed notes of live step n of a valid melody; allocation-free for the audio thread.
-StepNotes stepNotes(const Melody& m, int n);
+// Whether live step n plays in cycle k of the looping phrase (cycle k lasts from beat k x length / 4
+// to the next): never for a rest; else by the step's chance, decided by the seed, the cycle and
+// the step alone, so that every playback, render and export of a cycle gives the same take.
+bool stepPlays(const Melody& m, int64_t cycle, int n);
+
+// The timed notes of live step n of a valid melody when it plays, given whether step n + 1 plays
+// in the same cycle (a step that does not play counts as a rest for the one before it).
+// Allocation-free for the audio thread.
+StepNotes stepNotes(const Melody& m, int n, bool nextPlays = true);
+
+// The notes of live step n in cycle k, times from the cycle's start: none when it does not play.
+StepNotes cycleStepNotes(const Melody& m, int64_t cycle, int n);
 
 } // namespace tavr

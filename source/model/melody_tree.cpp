@@ -55,9 +55,26 @@ bool readFlag(const juce::ValueTree& tree, const juce::Identifier& id, bool& out
     out = text == "1";
     return true;
 }
+// Version 1 to 2: every step gets the step fields at the values that play it as before. A step
+// that already holds one of them was never a step of version 1: it gets none and stays refused.
+void addStepFields(juce::ValueTree& tree)
+{
+    for (juce::ValueTree step : tree)
+    {
+        bool fresh = step.hasType(stepType);
+        for (const auto& field : stepFieldTable)
+            fresh = fresh && !step.hasProperty(field.name);
+        for (const auto& field : stepFieldTable)
+            if (fresh)
+                step.setProperty(field.name, field.defaultValue, nullptr);
+    }
+}
+
 // The format's history, one step per version after the first: steps[n - 1] turns a tree of
 // version n into one of version n + 1.
-constexpr std::array<UpgradeStep, melodyFormat - 1> melodyUpgrades{};
+constexpr std::array<UpgradeStep, melodyFormat - 1> melodyUpgrades{addStepFields};
+
+constexpr int stepProperties = 1 + 4 + stepFieldCount; // degree, the flags, the step fields
 
 // The strict reading of a tree in the newest format.
 bool readNewest(const juce::ValueTree& tree, Melody& melody)
@@ -79,13 +96,17 @@ bool readNewest(const juce::ValueTree& tree, Melody& melody)
     for (int i = 0; i < maxSteps; ++i)
     {
         const juce::ValueTree child = tree.getChild(i);
-        if (!child.hasType(stepType) || child.getNumChildren() != 0 || child.getNumProperties() != 5)
+        if (!child.hasType(stepType) || child.getNumChildren() != 0 ||
+            child.getNumProperties() != stepProperties)
             return false;
         Step& step = scratch.steps[static_cast<size_t>(i)];
         if (!readInt32(child, "degree", step.degree))
             return false;
         for (const auto& f : flagFields)
             if (!readFlag(child, f.name, step.*(f.field)))
+                return false;
+        for (const auto& field : stepFieldTable)
+            if (!readInt32(child, field.name, valueOf(step, field.id)))
                 return false;
     }
 
@@ -109,6 +130,8 @@ juce::ValueTree melodyTree(const Melody& melody)
         child.setProperty("degree", step.degree, nullptr);
         for (const auto& f : flagFields)
             child.setProperty(f.name, step.*(f.field), nullptr);
+        for (const auto& field : stepFieldTable)
+            child.setProperty(field.name, valueOf(step, field.id), nullptr);
         tree.appendChild(child, nullptr);
     }
     return tree;

@@ -6,7 +6,8 @@
 void VeltoProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     const auto size = window.size();
-    tavr::packState(tavr::stateTree(state.copyState(), size.width, size.height, melody()), destData);
+    tavr::packState(tavr::stateTree(state.copyState(), size.width, size.height, melody(), cycles.cycles()),
+                    destData);
 }
 
 void VeltoProcessor::setStateInformation(const void* data, int sizeInBytes)
@@ -22,6 +23,7 @@ void VeltoProcessor::setStateInformation(const void* data, int sizeInBytes)
     state.replaceState(restored.parameters);
     setMelody(restored.melody); // the reader accepts only melodies that setMelody accepts
     window.store(restored.editorWidth, restored.editorHeight);
+    cycles.store(restored.exportCycles);
     // Playback follows the host again; the engine publishes that at its next block.
     playback.requests().post(velto::TransportRequest::followHost);
 }

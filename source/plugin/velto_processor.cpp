@@ -57,7 +57,7 @@ bool VeltoProcessor::isMidiEffect() const
 
 juce::AudioProcessorEditor* VeltoProcessor::createEditor()
 {
-    velto::EditorContext context{editing, playback, state, window, files};
+    velto::EditorContext context{editing, playback, state, window, files, cycles};
     context.refusedStateNotice = [this] { return refused.take(); };
     // A host runs its plug-ins' blocks; the standalone application only while its device does.
     if (wrapperType == wrapperType_Standalone)

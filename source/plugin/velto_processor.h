@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/editing_session.h"
+#include "editor/export_cycles.h"
 #include "editor/file_memory.h"
 #include "editor/window_size.h"
 #include "engine/playback_engine.h"
@@ -56,12 +57,15 @@ class VeltoProcessor : public juce::AudioProcessor
     velto::WindowSize& windowSize() { return window; }
     const velto::WindowSize& windowSize() const { return window; }
     velto::FileMemory& fileMemory() { return files; }
+    velto::ExportCycles& exportCycles() { return cycles; }
+    const velto::ExportCycles& exportCycles() const { return cycles; }
 
   private:
     juce::AudioProcessorValueTreeState state;
     velto::PlaybackEngine playback;
     velto::EditingSession editing;
     velto::WindowSize window;
+    velto::ExportCycles cycles;
     velto::RefusedState refused;
     // Not part of the state: the last folder and the open phrase file live as long as this.
     velto::FileMemory files;

@@ -2,6 +2,7 @@
 #include "editor/roll_geometry.h"
 #include "editor_fixture.h"
 #include "model/tables.h"
+#include "reference_image.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -61,60 +62,6 @@ bool between(juce::Colour c, juce::Colour from, juce::Colour to)
            in(c.getBlue(), from.getBlue(), to.getBlue());
 }
 
-// The roll's picture, as the window shows it, and its stored reference.
-juce::Image rollPixels(VeltoEditor& e)
-{
-    const auto area = velto::rollRectangle().toFloat().transformedBy(e.view()).getSmallestIntegerContainer();
-    const auto whole = render(e);
-    juce::Image out(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-    for (int y = 0; y < area.getHeight(); ++y)
-        for (int x = 0; x < area.getWidth(); ++x)
-            out.setPixelAt(x, y, whole.getPixelAt(area.getX() + x, area.getY() + y).withAlpha(1.0f));
-    return out;
-}
-
-juce::File referenceFile(const char* name)
-{
-    // ctest sets VELTO_SOURCE_DIR.
-    return juce::File(juce::SystemStats::getEnvironmentVariable("VELTO_SOURCE_DIR", {}))
-        .getChildFile("tests/editor/reference")
-        .getChildFile(name);
-}
-
-// Compares the roll with its reference image. The references were painted before chord voices
-// were drawn; VELTO_WRITE_REFERENCES=1 paints them again from the code as it is.
-void expectRollAsReference(VeltoEditor& e, const char* name)
-{
-    const auto shown = rollPixels(e);
-    const auto file = referenceFile(name);
-    if (std::getenv("VELTO_WRITE_REFERENCES") != nullptr)
-    {
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(shown, out));
-        GTEST_SKIP() << "wrote " << file.getFullPathName();
-    }
-    const auto reference = juce::ImageFileFormat::loadFrom(file);
-    ASSERT_TRUE(reference.isValid()) << "no reference " << file.getFullPathName();
-    ASSERT_EQ(reference.getBounds(), shown.getBounds());
-
-    int count = 0;
-    juce::Rectangle<int> around;
-    for (int y = 0; y < shown.getHeight(); ++y)
-        for (int x = 0; x < shown.getWidth(); ++x)
-            if (rgb(shown, x, y) != rgb(reference, x, y))
-                around = count++ == 0 ? juce::Rectangle<int>(x, y, 1, 1) : around.getUnion({x, y, 1, 1});
-    if (count > 0)
-    {
-        const auto actual = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name);
-        actual.deleteFile();
-        juce::FileOutputStream out(actual);
-        juce::PNGImageFormat().writeImageToStream(shown, out);
-        ADD_FAILURE() << count << " pixels differ in " << around.toString()
-                      << "; painted now: " << actual.getFullPathName();
-    }
-}
 } // namespace
 
 class ChordVoicesTest : public EditorTest
@@ -165,7 +112,7 @@ TEST_F(ChordVoicesTest, MonoAcidRollIsPixelForPixelAsBeforeChordsWereDrawn)
     select(2);
     pollAt(1.3);
     editor->setSize(1200, 1040);
-    expectRollAsReference(*editor, "roll_mono_acid_100.png");
+    editor_test::expectAsReference(*editor, velto::rollRectangle(), "roll_mono_acid_100.png");
 
     // The window's own first phrase, "Mono acid" too, in the larger window.
     tavr::Melody first = working();
@@ -178,7 +125,7 @@ TEST_F(ChordVoicesTest, MonoAcidRollIsPixelForPixelAsBeforeChordsWereDrawn)
     use(first);
     select(21);
     editor->setViewScale(1.5f);
-    expectRollAsReference(*editor, "roll_mono_acid_150.png");
+    editor_test::expectAsReference(*editor, velto::rollRectangle(), "roll_mono_acid_150.png");
 }
 
 namespace

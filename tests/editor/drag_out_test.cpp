@@ -1,5 +1,7 @@
 #include "editor_fixture.h"
+#include "io/export_melody.h"
 #include "io/file_commands.h"
+#include "io/midi_export.h"
 #include "support/test_melodies.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -17,6 +20,16 @@ juce::Array<juce::File> dragFiles()
 {
     return juce::File::getSpecialLocation(juce::File::tempDirectory)
         .findChildFiles(juce::File::findFiles, false, "VELTO *.mid");
+}
+
+// A written MIDI file as the framework reads it; no track when it does not read.
+juce::MidiFile midiOf(const juce::File& file)
+{
+    juce::FileInputStream in(file);
+    juce::MidiFile midi;
+    if (in.openedOk())
+        midi.readFrom(in);
+    return midi;
 }
 
 class DragOut : public editor_test::EditorTest
@@ -180,4 +193,30 @@ TEST_F(DragOut, PressAndReleaseWithoutMovementDoesNothing)
     EXPECT_FALSE(b.dragStarted);
     EXPECT_EQ(newFiles().size(), 0);
     EXPECT_EQ(noticeLine().getText(), "before");
+}
+
+TEST_F(DragOut, FileHoldsTheCyclesChosenNextToTheButton)
+{
+    auto m = test_melodies::rich();
+    m.steps[1].chance = 40;
+    m.steps[2].ratchet = 3;
+    use(m);
+    editor_test::choose(control<juce::ComboBox>("exportCycles"), 8);
+    ASSERT_EQ(processor.exportCycles().cycles(), 8);
+    editor->fileBar().files().dragOut(dragButton());
+    const auto files = newFiles();
+    ASSERT_EQ(files.size(), 1);
+    const juce::MidiFile midi = midiOf(files[0]);
+    ASSERT_NE(midi.getTrack(0), nullptr);
+    const auto expected = tavr::melodySequence(tavr::melodyForExport(m, status().tempoInUse(m.tempo)), 8);
+    ASSERT_EQ(midi.getTrack(0)->getNumEvents(), expected.getNumEvents());
+    for (int i = 0; i < expected.getNumEvents(); ++i)
+    {
+        const auto& a = midi.getTrack(0)->getEventPointer(i)->message;
+        const auto& b = expected.getEventPointer(i)->message;
+        EXPECT_EQ(a.getTimeStamp(), b.getTimeStamp()) << i;
+        EXPECT_EQ(a.getRawDataSize(), b.getRawDataSize()) << i;
+        EXPECT_EQ(std::memcmp(a.getRawData(), b.getRawData(), static_cast<size_t>(b.getRawDataSize())), 0)
+            << i;
+    }
 }

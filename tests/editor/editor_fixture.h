@@ -23,10 +23,14 @@ inline void click(juce::Button& b)
     static_cast<juce::Component&>(b).handleCommandMessage(frameworkClickMessage);
 }
 
-// A user's pick in a combo box: the change handler runs at once.
+// A user's pick in a combo box: the change handler runs at once. Without posting a message, which
+// fails for good once a test has run and quit a message loop.
 inline void choose(juce::ComboBox& box, int id)
 {
-    box.setSelectedId(id, juce::sendNotificationSync);
+    if (box.getSelectedId() == id)
+        return; // no change, no notification
+    box.setSelectedId(id, juce::dontSendNotification);
+    box.handleAsyncUpdate();
 }
 
 // The window's control with this component ID, wherever it sits among the window's parts.
@@ -54,7 +58,7 @@ template <typename Control> Control& control(juce::Component& root, const juce::
 // goes through the window's view onto the window, and from there into the part's own
 // coordinates through the placement and transform of every component in between.
 inline juce::MouseEvent mouseAt(juce::Component& part, juce::Point<float> design, juce::ModifierKeys mods,
-                                juce::Point<float> downAt = {})
+                                juce::Point<float> downAt = {}, int clicks = 1)
 {
     auto* window = part.findParentComponentOfClass<VeltoEditor>();
     if (window == nullptr)
@@ -66,7 +70,7 @@ inline juce::MouseEvent mouseAt(juce::Component& part, juce::Point<float> design
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), local, mods,
                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &part, &part,
-                            now, down, now, 1, false);
+                            now, down, now, clicks, false);
 }
 
 // What successive undos (or redos) of a history would bring back, newest first.
@@ -106,9 +110,10 @@ class EditorTest : public ::testing::Test
     {
         editor.reset();
         editor = std::make_unique<VeltoEditor>(
-            processor, velto::EditorContext{processor.session(), processor.engine(),
-                                            processor.parameterState(), processor.windowSize(),
-                                            processor.fileMemory(), [this] { return deviceOpen; }});
+            processor,
+            velto::EditorContext{processor.session(), processor.engine(), processor.parameterState(),
+                                 processor.windowSize(), processor.fileMemory(), processor.exportCycles(),
+                                 [this] { return deviceOpen; }});
         editor->transportBar().clock = [this] { return now; };
     }
 

@@ -322,3 +322,34 @@ TEST_F(FileActions, AFolderIsNeitherReplacedNorOpenedByAnyCommand)
         }
     EXPECT_EQ(dir.getFile().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 2);
 }
+
+TEST_F(FileActions, SaveMidiWritesTheCyclesChosenNextToIt)
+{
+    auto& box = control<juce::ComboBox>("exportCycles");
+    ASSERT_EQ(box.getNumItems(), 4);
+    EXPECT_EQ(box.getText(), "1 cycle");
+    const std::pair<int, const char*> choices[] = {
+        {2, "2 cycles"}, {4, "4 cycles"}, {8, "8 cycles"}, {1, "1 cycle"}};
+    for (const auto& [cycles, text] : choices)
+    {
+        SCOPED_TRACE(cycles);
+        editor_test::choose(box, cycles);
+        EXPECT_EQ(box.getText(), text);
+        EXPECT_EQ(processor.exportCycles().cycles(), cycles);
+        chosen(FileAction::saveMidi, file("take.mid"));
+        EXPECT_EQ(notice(), succeeded);
+        juce::FileInputStream in(file("take.mid"));
+        juce::MidiFile midi;
+        ASSERT_TRUE(in.openedOk() && midi.readFrom(in));
+        EXPECT_EQ(midi.getLastTimestamp(), cycles * working().length * 240.0);
+    }
+
+    // The choice belongs to the instrument: a window opened again shows it, and an open window
+    // shows one a restored project brings at its next poll.
+    editor_test::choose(box, 4);
+    open();
+    EXPECT_EQ(control<juce::ComboBox>("exportCycles").getText(), "4 cycles");
+    ASSERT_TRUE(processor.exportCycles().store(8));
+    editor->timerCallback();
+    EXPECT_EQ(control<juce::ComboBox>("exportCycles").getText(), "8 cycles");
+}

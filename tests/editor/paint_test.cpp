@@ -194,9 +194,9 @@ TEST_F(EditorTest, PartsPaintTheirFacesAndTheRollAtTheirDesignPlacesAtEveryWindo
     };
     const Spot spots[] = {
         {"background below the panels", {5, 1030}, velto::bg},
-        {"between the edit panel and the export panel", {600, 854}, velto::bg},
+        {"between the edit panel and the export panel", {600, 896}, velto::bg},
         {"left of the edit panel", {12, 600}, velto::bg},
-        {"below the export panel", {1100, 996}, velto::bg},
+        {"below the export panel", {1100, 1024}, velto::bg},
         {"locked note", {110, 770}, velto::accent},
         {"accented note", {180, 725}, juce::Colour{0xfff7c979}},
         {"inside a rest", {312, 768}, rowRoot},
@@ -209,8 +209,8 @@ TEST_F(EditorTest, PartsPaintTheirFacesAndTheRollAtTheirDesignPlacesAtEveryWindo
     const juce::Rectangle<float> panels[] = {{24, 80, 1152, 104},
                                              {24, 196, 1152, 172},
                                              {24, 384, 1152, 104},
-                                             {24, 496, 1152, 354},
-                                             {24, 858, 1152, 132}}; // the seed row inside the export panel
+                                             {24, 496, 1152, 396},
+                                             {24, 900, 1152, 110}}; // the seed row inside the export panel
 
     for (const auto& [w, h] : {std::pair{1200, 1040}, std::pair{900, 780}, std::pair{1080, 936},
                                std::pair{1400, 1040}, std::pair{1000, 867}})

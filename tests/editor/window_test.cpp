@@ -260,12 +260,14 @@ TEST_F(EditorTest, EveryControlHasItsDesignBoundsAndScalesWithTheWindow)
         {"startingPoint", {532, 204, 328, 34}}, {"generate", {876, 204, 140, 34}},
         {"variation", {1028, 204, 128, 34}},    {"help", {246, 508, 714, 28}},
         {"undo", {978, 508, 82, 30}},           {"redo", {1072, 508, 82, 30}},
-        {"stepLine", {40, 810, 606, 28}},       {"phraseFile", {250, 868, 370, 26}},
-        {"seedCaption", {40, 900, 52, 30}},     {"seed", {96, 900, 108, 30}},
-        {"reverse", {232, 900, 118, 30}},       {"rotate", {362, 900, 110, 30}},
-        {"degreeUp", {484, 900, 132, 30}},      {"degreeDown", {628, 900, 132, 30}},
-        {"openPhrase", {40, 938, 144, 44}},     {"savePhrase", {196, 938, 144, 44}},
-        {"saveMidi", {632, 938, 148, 44}},      {"dragMidi", {792, 938, 164, 44}},
+        {"stepLine", {40, 852, 310, 28}},       {"phraseFile", {250, 912, 370, 24}},
+        {"seedCaption", {40, 940, 52, 28}},     {"seed", {96, 940, 108, 28}},
+        {"reverse", {232, 940, 118, 28}},       {"rotate", {362, 940, 110, 28}},
+        {"degreeUp", {484, 940, 132, 28}},      {"degreeDown", {628, 940, 132, 28}},
+        {"openPhrase", {40, 972, 144, 32}},     {"savePhrase", {196, 972, 144, 32}},
+        {"saveMidi", {632, 972, 148, 32}},      {"dragMidi", {792, 972, 164, 32}},
+        {"exportCycles", {968, 972, 188, 32}},  {"stepLane", {24, 798, 1128, 44}},
+        {"laneCaption", {360, 852, 50, 28}},    {"lane", {414, 852, 200, 28}},
     };
     for (int i = 0; i < 8; ++i)
     {
@@ -282,7 +284,7 @@ TEST_F(EditorTest, EveryControlHasItsDesignBoundsAndScalesWithTheWindow)
     }
     const char* const toggles[] = {"stepRest", "stepAccent", "stepSlide", "stepLock"};
     for (int k = 0; k < 4; ++k)
-        table.push_back({toggles[k], {704 + 112 * k, 810, 104, 28}});
+        table.push_back({toggles[k], {704 + 112 * k, 852, 104, 28}});
 
     // The table holds every control of the window, each once.
     juce::StringArray ids;

@@ -232,6 +232,22 @@ tavr::Melody randomMelody(std::mt19937& rng)
     return m;
 }
 
+// Every step gets a velocity, a length, a chance, a ratchet and an octave, some automatic.
+void addExpression(tavr::Melody& m, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (auto& step : m.steps)
+    {
+        step.velocity = pick(0, 1) == 0 ? 0 : pick(1, 127);
+        step.gate = pick(0, 1) == 0 ? 0 : pick(10, 95);
+        const int kind = pick(0, 3); // always, half of the cycles, or any chance
+        step.chance = kind == 0 ? 100 : kind == 1 ? 50 : pick(0, 100);
+        step.ratchet = pick(1, 4);
+        step.octave = pick(-1, 1);
+    }
+}
+
 struct Absolute
 {
     int64_t sample;
@@ -286,7 +302,10 @@ TEST(Sequencer, RandomTimelinesPairEveryNoteAndDoNotDependOnSpanSizes)
     int totalNoteOns = 0;
     for (int trial = 0; trial < 40; ++trial)
     {
-        const auto m = randomMelody(rng);
+        auto m = randomMelody(rng);
+        // Ratchets make the most events; chances leave steps out of some cycles.
+        if (trial % 2 == 1)
+            addExpression(m, static_cast<unsigned>(trial));
         const double sampleRate =
             std::array<double, 3>{44100.0, 48000.0, 96000.0}[static_cast<size_t>(trial % 3)];
         const double bpm = std::uniform_real_distribution<double>(20.0, 400.0)(rng);
@@ -391,7 +410,7 @@ struct PlainSequencer
             for (auto k = static_cast<int64_t>(std::floor(S / P)) - 1;
                  k <= static_cast<int64_t>(std::floor(E / P)); ++k)
                 for (int step = 0; step < m.length; ++step)
-                    for (const tavr::NoteSpan& note : tavr::stepNotes(m, step))
+                    for (const tavr::NoteSpan& note : tavr::cycleStepNotes(m, k, step))
                     {
                         const double start = static_cast<double>(k) * P + note.start;
                         const double end = static_cast<double>(k) * P + note.end;
@@ -467,6 +486,10 @@ TEST(Sequencer, SkippingStepsOutOfReachChangesNoEvent)
             for (auto& step : m.steps)
                 step.slide = true;
         }
+        // Chances, ratchets and octaves: the cycle decides which steps play.
+        const bool expressive = trial % 3 != 0;
+        if (expressive)
+            addExpression(m, static_cast<unsigned>(trial));
         Sequencer fast;
         PlainSequencer plain;
         // Spans of host tempo, and spans of many beats where notes are dense; far from zero too.
@@ -483,6 +506,8 @@ TEST(Sequencer, SkippingStepsOutOfReachChangesNoEvent)
             if (chance(0.03))
             {
                 m = randomMelody(rng);
+                if (expressive)
+                    addExpression(m, static_cast<unsigned>(call));
                 fast.changePending = plain.changePending = true;
             }
             SCOPED_TRACE(testing::Message() << "trial " << trial << " call " << call << " beat " << beat);

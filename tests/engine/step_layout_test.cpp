@@ -17,7 +17,7 @@ bool holdsNoteTime(const tavr::Melody& m, double from, double upper)
     for (auto k = static_cast<int64_t>(std::floor(from / P)) - 2;
          k <= static_cast<int64_t>(std::floor(upper / P)); ++k)
         for (int step = 0; step < m.length; ++step)
-            for (const tavr::NoteSpan& note : tavr::stepNotes(m, step))
+            for (const tavr::NoteSpan& note : tavr::cycleStepNotes(m, k, step))
                 for (const double t : {note.start, note.end})
                 {
                     const double at = static_cast<double>(k) * P + t;
@@ -50,6 +50,14 @@ TEST(StepLayout, AWindowItCallsQuietHoldsNoNoteTime)
         m.density = 60 + trial % 40;
         m.seed = static_cast<uint32_t>(trial + 1);
         tavr::composeSteps(m, m.seed, false);
+        // Half of them with chances, ratchets and lengths of their own on every step.
+        for (int i = 0; trial % 2 == 1 && i < tavr::maxSteps; ++i)
+        {
+            auto& step = m.steps[static_cast<size_t>(i)];
+            step.chance = (i * 37 + trial) % 101;
+            step.ratchet = 1 + (i + trial) % 4;
+            step.gate = i % 3 == 0 ? 0 : 10 + (i * 11) % 86;
+        }
         ASSERT_TRUE(layout.update(m));
 
         double at = trial % 4 == 0 ? uniform(1e6, 1e8) : uniform(-20.0, 200.0);

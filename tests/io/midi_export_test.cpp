@@ -259,3 +259,87 @@ TEST_F(MidiExport, TargetInsideARegularFileFails)
     EXPECT_FALSE(tavr::writeMelodyMidi(mono16(), notAFolder.getChildFile("phrase.mid")));
     EXPECT_EQ(notAFolder.loadFileAsString(), "x");
 }
+
+namespace
+{
+struct TickNote
+{
+    int on, off, note, velocity;
+    bool operator==(const TickNote& o) const
+    {
+        return on == o.on && off == o.off && note == o.note && velocity == o.velocity;
+    }
+};
+
+// Note-ons paired with the next note-off of their pitch, in file order.
+std::vector<TickNote> pairedNotes(const Dumped& d)
+{
+    std::vector<TickNote> out;
+    for (const auto& e : d.events())
+    {
+        const int note = e["note"];
+        if (e["kind"].toString() == "note_on")
+            out.push_back({e["tick"], -1, note, e["velocity"]});
+        else if (e["kind"].toString() == "note_off")
+            for (auto& n : out)
+                if (n.note == note && n.off < 0)
+                {
+                    n.off = e["tick"];
+                    break;
+                }
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(MidiExport, StepVelocityLengthRatchetsAndOctavesAreWrittenAsLaidOut)
+{
+    Melody m = mono16();
+    m.gate = 50;
+    m.steps[0] = {0, false, true, false, false, 100}; // explicit velocity over the accent
+    m.steps[1].gate = 20;
+    m.steps[2].ratchet = 2;
+    m.steps[3].ratchet = 3;
+    m.steps[3].gate = 50;
+    m.steps[4].ratchet = 4;
+    m.steps[4].octave = 1;
+    m.steps[4].slide = true;
+    m.steps[5].degree = 2;
+    m.steps[5].octave = -1;
+    for (int i = 6; i < 16; ++i)
+        m.steps[static_cast<size_t>(i)].rest = true;
+    const std::vector<TickNote> expected{
+        {0, 120, 48, 100},                                              // 0.125 beat
+        {240, 288, 48, 88},                                             // 20 % of a step
+        {480, 540, 48, 88},   {600, 660, 48, 88},                       // two hits of half a step, at 50 %
+        {720, 760, 48, 88},   {800, 840, 48, 88},   {880, 920, 48, 88}, // three hits
+        {960, 990, 60, 88},   {1020, 1050, 60, 88}, {1080, 1110, 60, 88},
+        {1140, 1212, 60, 88}, // the last of four hits slides over the next onset
+        {1200, 1320, 39, 88}, // degree 2 of C minor one octave down
+    };
+    const auto written = pairedNotes(write(m));
+    ASSERT_EQ(written.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(written[i] == expected[i])
+            << "note " << i << ": " << written[i].on << "-" << written[i].off << " pitch " << written[i].note
+            << " velocity " << written[i].velocity;
+}
+
+TEST_F(MidiExport, SeveralCyclesRepeatThePhraseAndEndAfterTheLast)
+{
+    Melody m = mono16();
+    m.steps[1].rest = true;
+    ASSERT_TRUE(tavr::writeMelodyMidi(m, target, 4));
+    const auto d = readWithMido(target);
+    const auto notes = pairedNotes(d);
+    ASSERT_EQ(notes.size(), 4u * 15u);
+    for (size_t i = 0; i < notes.size(); ++i)
+        EXPECT_EQ(notes[i].on - notes[i % 15].on, static_cast<int>(i / 15) * 3840) << i;
+    const auto ends = d.ofKind("end_of_track");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(static_cast<int>(ends[0]["tick"]), 4 * 3840);
+
+    for (const int cycles : {0, 257})
+        EXPECT_FALSE(tavr::writeMelodyMidi(m, dir.getFile().getChildFile("none.mid"), cycles)) << cycles;
+    EXPECT_FALSE(dir.getFile().getChildFile("none.mid").exists());
+}

@@ -151,3 +151,52 @@ TEST(StateBlob, BlobOfExactlyTheLimitIsExamined)
     EXPECT_TRUE(read(blob, out));
     EXPECT_EQ(out.melody, test_melodies::rich());
 }
+
+TEST(StateBlob, TheExportsCycleCountIsKeptAndAStateOfAnEarlierFormatHasOne)
+{
+    for (const int cycles : {1, 2, 4, 8})
+    {
+        RestoredState out;
+        ASSERT_TRUE(read(
+            state_cases::pack(tavr::stateTree(parameterState(), 1000, 800, test_melodies::rich(), cycles)),
+            out))
+            << cycles;
+        EXPECT_EQ(out.exportCycles, cycles);
+    }
+
+    // What a build of format 2 wrote: no cycle count. One of format 1: no version of its own,
+    // no "transpose" either, and a melody of format 1.
+    juce::ValueTree second = baseTree();
+    second.setProperty("version", 2, nullptr);
+    second.removeProperty("exportCycles", nullptr);
+    juce::ValueTree first = second.createCopy();
+    first.removeProperty("version", nullptr);
+    first.removeChild(state_cases::paramChild(first, "transpose"), nullptr);
+    juce::ValueTree melody = first.getChildWithName("MELODY");
+    melody.setProperty("version", 1, nullptr);
+    for (juce::ValueTree step : melody)
+        for (const auto& field : tavr::stepFieldTable)
+            step.removeProperty(field.name, nullptr);
+    for (const auto& old : {second, first})
+    {
+        RestoredState out = sentinel();
+        out.exportCycles = 8;
+        ASSERT_TRUE(read(state_cases::pack(old), out));
+        EXPECT_EQ(out.exportCycles, 1);
+        EXPECT_EQ(out.melody, test_melodies::rich()); // its steps had only their defaults
+        EXPECT_EQ(static_cast<int>(out.parameters["version"]), tavr::stateFormat);
+    }
+
+    for (const char* bad : {"3", "0", "04", "", "2.0", "16"})
+    {
+        juce::ValueTree tree = baseTree();
+        tree.setProperty("exportCycles", juce::String(bad), nullptr);
+        RestoredState refused = sentinel();
+        EXPECT_FALSE(read(state_cases::pack(tree), refused)) << bad;
+        expectUntouched(refused);
+    }
+    juce::ValueTree missing = baseTree();
+    missing.removeProperty("exportCycles", nullptr);
+    RestoredState refused = sentinel();
+    EXPECT_FALSE(read(state_cases::pack(missing), refused));
+}

@@ -1,6 +1,8 @@
 #include "model/compose.h"
 #include "model/melody_tree.h"
 
+#include "support/test_melodies.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,6 +27,17 @@ Melody sample()
 juce::ValueTree throughXml(const juce::ValueTree& tree)
 {
     return juce::ValueTree::fromXml(tree.toXmlString());
+}
+
+// The tree a build of format 1 wrote for a melody: its steps without the step fields.
+juce::ValueTree versionOneTree(const Melody& m)
+{
+    juce::ValueTree tree = tavr::melodyTree(m);
+    tree.setProperty("version", 1, nullptr);
+    for (juce::ValueTree step : tree)
+        for (const auto& field : tavr::stepFieldTable)
+            step.removeProperty(field.name, nullptr);
+    return tree;
 }
 } // namespace
 
@@ -115,7 +128,7 @@ TEST(MelodyTree, StrictReaderRefusesMalformedFormsAndLeavesTargetAlone)
         {"65 children", [](juce::ValueTree& t) { t.appendChild(t.getChild(0).createCopy(), nullptr); }},
         {"17th property", setText("extra", "1")},
         {"missing property", [](juce::ValueTree& t) { t.removeProperty("swing", nullptr); }},
-        {"version 2", setText("version", "2")},
+        {"version 3, newer than this build", setText("version", "3")},
         {"version missing",
          [](juce::ValueTree& t)
          {
@@ -141,7 +154,29 @@ TEST(MelodyTree, StrictReaderRefusesMalformedFormsAndLeavesTargetAlone)
         {"degree 1.0", setStepText(3, "degree", "1.0")},
         {"dormant degree out of range", setStepText(50, "degree", "14")},
         {"dormant degree -1", setStepText(50, "degree", "-1")},
-        {"step sixth property", setStepText(9, "velocity", "1")},
+        {"step eleventh property", setStepText(9, "swing", "1")},
+        {"velocity 128", setStepText(3, "velocity", "128")},
+        {"velocity 1.0", setStepText(3, "velocity", "1.0")},
+        {"gate 5", setStepText(3, "gate", "5")},
+        {"gate 096", setStepText(3, "gate", "096")},
+        {"chance 101", setStepText(3, "chance", "101")},
+        {"chance empty", setStepText(3, "chance", "")},
+        {"ratchet 0 on a dormant step", setStepText(60, "ratchet", "0")},
+        {"octave +1", setStepText(3, "octave", "+1")},
+        {"octave 2", setStepText(3, "octave", "2")},
+        {"step missing field",
+         [](juce::ValueTree& t)
+         {
+             t.getChild(7).removeProperty("ratchet", nullptr);
+             t.getChild(7).setProperty("x", 1, nullptr);
+         }},
+        // A step of format 1 holds no step field; one that holds some is damaged, not upgraded.
+        {"format 1 with a stray step field",
+         [](juce::ValueTree& t)
+         {
+             t = versionOneTree(sample());
+             t.getChild(2).setProperty("velocity", 100, nullptr);
+         }},
         {"step missing flag",
          [](juce::ValueTree& t)
          {
@@ -206,4 +241,39 @@ TEST(MelodyTree, PropertyOrderDoesNotMatterForReading)
     Melody target;
     EXPECT_TRUE(tavr::readMelody(shuffled, target));
     EXPECT_EQ(target, m);
+}
+
+TEST(MelodyTree, ATreeOfFormat2WrittenByThisBuildReopensWithEveryStepField)
+{
+    const Melody m = test_melodies::withExpression(test_melodies::rich());
+    ASSERT_TRUE(tavr::isValid(m));
+    const juce::ValueTree tree = tavr::melodyTree(m);
+    EXPECT_EQ(static_cast<int>(tree["version"]), 2);
+    ASSERT_EQ(tree.getChild(5).getNumProperties(), 10);
+    EXPECT_EQ(tree.getChild(5)["velocity"].toString(), "55");
+    EXPECT_EQ(tree.getChild(5)["octave"].toString(), "1");
+    EXPECT_EQ(tree.getChild(63)["ratchet"].toString(), "4");
+    for (const auto& read : {tree, throughXml(tree)})
+    {
+        Melody target;
+        ASSERT_TRUE(tavr::readMelody(read, target));
+        EXPECT_EQ(target, m);
+    }
+}
+
+TEST(MelodyTree, TheUpgradeFromFormat1GivesEveryStepTheFieldsDefaults)
+{
+    const Melody plain = test_melodies::rich();
+    // The expression of the melody does not reach a tree of format 1: its steps come back fresh.
+    for (const Melody& written : {plain, test_melodies::withExpression(plain)})
+    {
+        const juce::ValueTree old = versionOneTree(written);
+        ASSERT_EQ(old.getChild(0).getNumProperties(), 5);
+        Melody target;
+        ASSERT_TRUE(tavr::readMelody(throughXml(old), target));
+        EXPECT_EQ(target, plain);
+        for (const auto& step : target.steps)
+            for (const auto& field : tavr::stepFieldTable)
+                EXPECT_EQ(tavr::valueOf(step, field.id), field.defaultValue) << field.name;
+    }
 }

@@ -258,3 +258,18 @@ TEST(ProcessorState, KeptFuzzCorpusStatesAreAccepted)
         EXPECT_EQ(p.engine().requests().waiting(), velto::TransportRequest::followHost);
     }
 }
+
+TEST(ProcessorState, AStateOfTheNewestFormatKeepsEveryStepFieldAndTheExportsCycles)
+{
+    VeltoProcessor source;
+    const auto m = test_melodies::withExpression(test_melodies::rich());
+    ASSERT_TRUE(source.setMelody(m));
+    ASSERT_TRUE(source.exportCycles().store(8));
+    const std::vector<char> blob = stateOf(source);
+
+    VeltoProcessor target;
+    restore(target, blob);
+    EXPECT_EQ(target.melody(), m);
+    EXPECT_EQ(target.exportCycles().cycles(), 8);
+    EXPECT_EQ(stateOf(target), blob);
+}

@@ -29,6 +29,14 @@ TEST(StateInputs, EveryChangeOfTheStateShowsAndNothingElseDoes)
         {"another parameter", [&] { processor.getParameters()[0]->setValueNotifyingHost(0.0f); }},
         {"the window's width", [&] { processor.windowSize().store(1200, processor.windowSize().height()); }},
         {"the window's height", [&] { processor.windowSize().store(1200, 1040); }},
+        {"the export's cycles", [&] { ASSERT_TRUE(processor.exportCycles().store(4)); }},
+        {"a step's expression",
+         [&]
+         {
+             auto m = processor.melody();
+             m.steps[1].ratchet = 3;
+             ASSERT_TRUE(processor.setMelody(m));
+         }},
     };
     for (const auto& change : changes)
     {

@@ -87,7 +87,7 @@ class HostTimeline
             for (auto k = static_cast<int64_t>(std::floor(from / phrase)) - 1;
                  k <= static_cast<int64_t>(std::floor(to / phrase)); ++k)
                 for (int step = 0; step < melody.length; ++step)
-                    for (const auto& note : tavr::stepNotes(melody, step))
+                    for (const auto& note : tavr::cycleStepNotes(melody, k, step))
                     {
                         const double start = static_cast<double>(k) * phrase + note.start;
                         const double finish = static_cast<double>(k) * phrase + note.end;

@@ -7,6 +7,7 @@
 #include "model/tables.h"
 #include "model/transforms.h"
 #include "support/temp_folder.h"
+#include "support/test_melodies.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -90,16 +91,19 @@ MidoView readWithMido(const juce::File& file)
     return view;
 }
 
-// The notes the phrase must sound, from the shared step layout.
-std::vector<Note> expectedNotes(const Melody& m)
+// The notes the phrase must sound in its first cycles, from the shared step layout.
+std::vector<Note> expectedNotes(const Melody& m, int cycles = 1)
 {
     std::vector<Note> out;
-    for (int n = 0; n < m.length; ++n)
-        for (const auto& note : tavr::stepNotes(m, n))
-        {
-            out.push_back({static_cast<int>(std::lround(note.start * 960)), note.pitch, note.velocity});
-            out.push_back({static_cast<int>(std::lround(note.end * 960)), note.pitch, 0});
-        }
+    for (int k = 0; k < cycles; ++k)
+        for (int n = 0; n < m.length; ++n)
+            for (const auto& note : tavr::cycleStepNotes(m, k, n))
+            {
+                const double at = k * m.length * 0.25;
+                out.push_back(
+                    {static_cast<int>(std::lround((at + note.start) * 960)), note.pitch, note.velocity});
+                out.push_back({static_cast<int>(std::lround((at + note.end) * 960)), note.pitch, 0});
+            }
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -291,6 +295,35 @@ TEST_F(ComposeCli, PhraseFileInputIsConvertedOrRecomposedAroundItsLockedSteps)
     EXPECT_NE(recomposed.steps, mine.steps);
 }
 
+TEST_F(ComposeCli, CyclesWriteThatManyCyclesOfTheLoopingPhrase)
+{
+    for (const int cycles : {1, 3, 256})
+    {
+        const Outcome run = compose({"--seed", "12", "--length", "16", "--cycles", std::to_string(cycles),
+                                     "--mid", path("loop.mid"), "--velto", path("loop.velto")});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const Melody m = readPhrase(dir.getChildFile("loop.velto"));
+        const MidoView view = readWithMido(dir.getChildFile("loop.mid"));
+        EXPECT_EQ(view.end, cycles * 240 * 16) << cycles;
+        EXPECT_EQ(view.notes, expectedNotes(m, cycles)) << cycles;
+    }
+}
+
+TEST_F(ComposeCli, APhraseWithEveryStepFieldIsWrittenAsTheLayoutGivesForEveryCycle)
+{
+    const Melody m = test_melodies::withExpression(editedPhrase());
+    ASSERT_TRUE(tavr::savePhraseFile(m, dir.getChildFile("in.velto")));
+    const Outcome run = compose(
+        {"--in", path("in.velto"), "--cycles", "8", "--mid", path("out.mid"), "--velto", path("out.velto")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(readPhrase(dir.getChildFile("out.velto")), m); // the fields go through unchanged
+    const MidoView view = readWithMido(dir.getChildFile("out.mid"));
+    EXPECT_EQ(view.end, 8 * 240 * m.length);
+    EXPECT_EQ(view.notes, expectedNotes(m, 8));
+    // Chances leave steps out of some cycles: the cycles differ.
+    EXPECT_NE(expectedNotes(m, 1).size() * 8, view.notes.size());
+}
+
 TEST_F(ComposeCli, BadValuesExitWithStatusTwoNameTheOptionAndWriteNothing)
 {
     struct Case
@@ -321,6 +354,8 @@ TEST_F(ComposeCli, BadValuesExitWithStatusTwoNameTheOptionAndWriteNothing)
         {{"--seed", "-1"}, "1..4294967295"},
         {{"--count", "0"}, "--count: \"0\" is not valid; expected 1..1000"},
         {{"--count", "1001"}, "1..1000"},
+        {{"--cycles", "0"}, "--cycles: \"0\" is not valid; expected 1..256"},
+        {{"--cycles", "257"}, "1..256"},
         {{"--start", "5"}, "--start: \"5\" is not valid; expected 1..4"},
         {{"--start", "Techno"},
          "\"Goa spiral\", \"Psy acid\", \"Uplifting trance\" or \"Progressive pulse\""},

@@ -2,6 +2,7 @@
 
 #include "name_match.h"
 
+#include "io/midi_export.h"
 #include "model/compose.h"
 #include "model/settings.h"
 
@@ -356,6 +357,20 @@ bool parseCount(OptionArgument& arg, ComposeRequest& request, std::string& error
     return true;
 }
 
+bool parseCycles(OptionArgument& arg, ComposeRequest& request, std::string& error)
+{
+    if (!arg.takeValue(error))
+        return false;
+    const auto n = parseNumber(arg.value);
+    if (!n || *n < 1 || *n > tavr::maxExportCycles)
+    {
+        error = badValue(arg.option, arg.value, "1.." + std::to_string(tavr::maxExportCycles));
+        return false;
+    }
+    request.cycles = static_cast<int>(*n);
+    return true;
+}
+
 bool parseStart(OptionArgument& arg, ComposeRequest& request, std::string& error)
 {
     if (!arg.takeValue(error))
@@ -444,6 +459,7 @@ const OptionKind optionKinds[] = {
     {"bars", parseBars},
     {"seed", parseSeed},
     {"count", parseCount},
+    {"cycles", parseCycles},
     {"start", parseStart},
     {"transform", parseTransform},
     {"variation", parseVariation},
@@ -635,6 +651,9 @@ const char* const usageClosing =
     "\n"
     "Output (extension added when missing):\n"
     "  --mid FILE                 write the phrase as a Standard MIDI File (.mid)\n"
+    "  --cycles N                 1..256: the MIDI file holds N cycles of the looping phrase\n"
+    "                             (default 1), each step playing in the cycles its chance\n"
+    "                             picks, exactly as the instrument plays them\n"
     "  --velto FILE               write the phrase file (.velto)\n"
     "  --list                     show every name the options take, with its value, and write\n"
     "                             nothing\n"

@@ -19,6 +19,7 @@ struct ComposeRequest
     std::optional<uint32_t> seed;
     int count = 1;
     bool countGiven = false;
+    int cycles = 1;      // cycles of the looping phrase in the MIDI file
     std::string midFile; // as typed, extension added when missing
     std::string veltoFile;
     std::string midTyped, veltoTyped; // exactly as typed

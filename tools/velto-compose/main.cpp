@@ -75,17 +75,6 @@ void runCommand(const velto::ComposeRequest::Command& command, Melody& melody)
     tavr::lowerToRange(melody);
 }
 
-bool midiBytes(const Melody& melody, juce::MemoryBlock& bytes)
-{
-    if (!tavr::isValid(melody))
-        return false;
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote(tavr::midiTicksPerBeat);
-    file.addTrack(tavr::melodySequence(melody));
-    juce::MemoryOutputStream out(bytes, false);
-    return file.writeTo(out, 0);
-}
-
 bool phraseBytes(const Melody& melody, juce::MemoryBlock& bytes)
 {
     if (!tavr::isValid(melody))
@@ -175,7 +164,7 @@ bool buildOutputs(const velto::ComposeRequest& request, const std::vector<Melody
         if (!request.midFile.empty())
         {
             outputs.push_back({targetFile(request.midFile, request.count, number, width), {}});
-            if (!midiBytes(melody, outputs.back().bytes))
+            if (!tavr::melodyMidiBytes(melody, request.cycles, outputs.back().bytes))
             {
                 error = "cannot build the MIDI file";
                 return false;

@@ -3,6 +3,7 @@
 //   velto-vst3-host check <bundle>   identity, parameters and playback of a fresh instance
 //   velto-vst3-host state <bundle>   state saved from one instance and restored into another
 //   velto-vst3-host transport <bundle>  playback on a transport that rounds its positions
+//   velto-vst3-host expression <bundle> a phrase using every step field plays its exported notes
 //   velto-vst3-host keys <bundle>    a keyboard played into the instance transposes the phrase
 //   velto-vst3-host save-state <bundle> <phrase.velto> <out>
 //                                    a project's state of an instance playing that phrase
@@ -16,6 +17,7 @@
 // that does not load.
 
 #include "bench.h"
+#include "expression_checks.h"
 #include "fixture_checks.h"
 #include "host_checks.h"
 #include "key_checks.h"
@@ -28,7 +30,7 @@ namespace
 {
 int usage()
 {
-    std::cerr << "usage: velto-vst3-host check|state|transport|keys <bundle.vst3>\n"
+    std::cerr << "usage: velto-vst3-host check|state|transport|expression|keys <bundle.vst3>\n"
                  "       velto-vst3-host save-state <bundle.vst3> <phrase.velto> <out>\n"
                  "       velto-vst3-host replay <bundle.vst3> <state> [expected]\n"
                  "       velto-vst3-host bench <bundle.vst3> <null bundle.vst3> [repetitions] [seconds]\n";
@@ -90,6 +92,8 @@ int main(int argc, char* argv[])
         return runChecks(velto_host::checkState, bundle);
     if (mode == "transport")
         return runChecks(velto_host::checkRoundedTransport, bundle);
+    if (mode == "expression")
+        return runChecks(velto_host::checkExpression, bundle);
     if (mode == "keys")
         return runChecks(velto_host::checkKeys, bundle);
     return usage();

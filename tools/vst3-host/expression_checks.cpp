@@ -1,0 +1,76 @@
+#include "expression_checks.h"
+
+#include "state_checks.h"
+#include "support/test_melodies.h"
+
+#include "io/midi_export.h"
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+namespace velto_host
+{
+namespace
+{
+// At 120 BPM and 48 kHz a MIDI tick is exactly 25 samples, and a step 6000.
+constexpr int samplesPerTick = 25;
+constexpr int samplesPerStep = 6000;
+
+using Notes = std::vector<std::tuple<juce::int64, int, int>>; // sample, note, velocity (0: note-off)
+} // namespace
+
+void checkExpression(const juce::File& bundle, CheckLog& log)
+{
+    juce::String error;
+    auto plugin = loadBundle(bundle, 48000.0, 512, error);
+    if (!log.expect(plugin.instance != nullptr, "the bundle loads " + error))
+        return;
+    const tavr::Melody melody = test_melodies::everyField();
+    if (!log.expect(giveMelody(*plugin.instance, melody),
+                    "the instance takes the phrase from a project's state"))
+        return;
+
+    constexpr int cycles = 8;
+    const juce::int64 total = static_cast<juce::int64>(cycles) * melody.length * samplesPerStep;
+    // Up to the end of the last cycle: its note-offs there, none of the next cycle's note-ons.
+    const auto inCycles = [total](juce::int64 sample, bool on)
+    { return on ? sample < total : sample <= total; };
+    Notes played;
+    renderBlocks(*plugin.instance, static_cast<int>(total / 512) + 2,
+                 [&](juce::int64 sample, const juce::MidiMessage& m)
+                 {
+                     if (m.isNoteOnOrOff() && inCycles(sample, m.isNoteOn()))
+                         played.emplace_back(sample, m.getNoteNumber(), m.isNoteOn() ? m.getVelocity() : 0);
+                 });
+
+    Notes exported;
+    for (const auto* e : tavr::melodySequence(melody, cycles))
+        if (e->message.isNoteOnOrOff())
+            exported.emplace_back(juce::roundToInt(e->message.getTimeStamp()) * samplesPerTick,
+                                  e->message.getNoteNumber(),
+                                  e->message.isNoteOn() ? e->message.getVelocity() : 0);
+
+    const auto byTime = [](const auto& a, const auto& b)
+    {
+        return std::make_tuple(std::get<0>(a), std::get<2>(a), std::get<1>(a)) <
+               std::make_tuple(std::get<0>(b), std::get<2>(b), std::get<1>(b));
+    };
+    std::sort(played.begin(), played.end(), byTime);
+    std::sort(exported.begin(), exported.end(), byTime);
+    log.expectEqual(static_cast<int>(played.size()), static_cast<int>(exported.size()),
+                    "note events of eight cycles against the exported file's");
+    const auto differ = std::mismatch(played.begin(), played.end(), exported.begin(), exported.end());
+    juce::String where;
+    if (differ.first != played.end() && differ.second != exported.end())
+        where = ": first difference at sample " + juce::String(std::get<0>(*differ.first)) +
+                " (played note " + juce::String(std::get<1>(*differ.first)) + " velocity " +
+                juce::String(std::get<2>(*differ.first)) + ", file note " +
+                juce::String(std::get<1>(*differ.second)) + " velocity " +
+                juce::String(std::get<2>(*differ.second)) + " at " +
+                juce::String(std::get<0>(*differ.second)) + ")";
+    log.expect(played == exported, "the VST3 build plays what the exported file holds" + where);
+    plugin.instance.reset();
+}
+
+} // namespace velto_host

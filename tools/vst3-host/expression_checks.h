@@ -1,0 +1,12 @@
+#pragma once
+
+#include "host_checks.h"
+
+namespace velto_host
+{
+
+// A phrase using every step field, given to a fresh instance as a host restores a project, plays
+// on a rolling host for eight cycles exactly the notes its exported MIDI file holds for them.
+void checkExpression(const juce::File& bundle, CheckLog& log);
+
+} // namespace velto_host
