@@ -27,7 +27,7 @@ constexpr int maxStateDepth = 3;
 
 // The format version the state tree is written in; every earlier one is read through its
 // upgrade steps (plugin_state.cpp). A state without a version is of version 1.
-constexpr int stateFormat = 2;
+constexpr int stateFormat = 3;
 
 // What a blob holds once every check has passed; nothing of it is applied yet.
 struct RestoredState
@@ -36,12 +36,13 @@ struct RestoredState
     Melody melody;
     int editorWidth = defaultEditorWidth;
     int editorHeight = defaultEditorHeight;
+    juce::String lastFolder; // where the file dialogs start; empty for nowhere yet
 };
 
 // The "VELTO" tree: a copy of the parameter state with the format version and the editor size as
-// plain integers and the melody tree appended as the last child.
+// plain integers, the file dialogs' folder, and the melody tree appended as the last child.
 juce::ValueTree stateTree(const juce::ValueTree& parameterState, int editorWidth, int editorHeight,
-                          const Melody& melody);
+                          const Melody& melody, const juce::String& lastFolder = {});
 
 // Replaces the block's content with the framework's XML-in-binary packing of the tree.
 void packState(const juce::ValueTree& state, juce::MemoryBlock& destination);

@@ -6,7 +6,9 @@
 void VeltoProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     const auto size = window.size();
-    tavr::packState(tavr::stateTree(state.copyState(), size.width, size.height, melody()), destData);
+    tavr::packState(tavr::stateTree(state.copyState(), size.width, size.height, melody(),
+                                    files.folder().getFullPathName()),
+                    destData);
 }
 
 void VeltoProcessor::setStateInformation(const void* data, int sizeInBytes)
@@ -22,6 +24,9 @@ void VeltoProcessor::setStateInformation(const void* data, int sizeInBytes)
     state.replaceState(restored.parameters);
     setMelody(restored.melody); // the reader accepts only melodies that setMelody accepts
     window.store(restored.editorWidth, restored.editorHeight);
+    // Only a full path names a folder; the dialogs check it still is one when they open.
+    files.setFolder(juce::File::isAbsolutePath(restored.lastFolder) ? juce::File(restored.lastFolder)
+                                                                    : juce::File());
     // Playback follows the host again; the engine publishes that at its next block.
     playback.requests().post(velto::TransportRequest::followHost);
 }

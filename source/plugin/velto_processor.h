@@ -56,6 +56,7 @@ class VeltoProcessor : public juce::AudioProcessor
     velto::WindowSize& windowSize() { return window; }
     const velto::WindowSize& windowSize() const { return window; }
     velto::FileMemory& fileMemory() { return files; }
+    const velto::FileMemory& fileMemory() const { return files; }
 
   private:
     juce::AudioProcessorValueTreeState state;
@@ -63,7 +64,7 @@ class VeltoProcessor : public juce::AudioProcessor
     velto::EditingSession editing;
     velto::WindowSize window;
     velto::RefusedState refused;
-    // Not part of the state: the last folder and the open phrase file live as long as this.
+    // The file dialogs' folder (kept in the state too) and the open phrase file.
     velto::FileMemory files;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VeltoProcessor)
