@@ -21,9 +21,9 @@ double FileDialogs::tempoInUse() const
 
 juce::File FileDialogs::startingPoint(tavr::FileAction action) const
 {
-    const juce::File folder = memory.folder.isDirectory()
-                                  ? memory.folder
-                                  : juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    const juce::File last = memory.folder();
+    const juce::File folder =
+        last.isDirectory() ? last : juce::File::getSpecialLocation(juce::File::userHomeDirectory);
     const juce::String title =
         tavr::fileNameOf(tavr::phraseTitle(tavr::melodyForExport(session.melody(), tempoInUse())));
     switch (action)
@@ -65,7 +65,7 @@ void FileDialogs::chosen(tavr::FileAction action, const juce::File& result)
     if (result == juce::File())
         return; // cancelled
     // The next dialog starts where this one ended, whatever the outcome.
-    memory.folder = result.getParentDirectory();
+    memory.setFolder(result.getParentDirectory());
     bool ok = false;
     switch (action)
     {
@@ -81,7 +81,10 @@ void FileDialogs::chosen(tavr::FileAction action, const juce::File& result)
             return;
         }
         if (ok)
-            memory = {memory.folder, result, loaded};
+        {
+            memory.phrase = result;
+            memory.phraseMelody = loaded;
+        }
         break;
     }
     case tavr::FileAction::savePhrase:
@@ -89,7 +92,10 @@ void FileDialogs::chosen(tavr::FileAction action, const juce::File& result)
         const juce::File saved = tavr::phraseFileFor(result);
         ok = tavr::savePhraseFile(session.melody(), saved);
         if (ok)
-            memory = {memory.folder, saved, session.melody()};
+        {
+            memory.phrase = saved;
+            memory.phraseMelody = session.melody();
+        }
         break;
     }
     case tavr::FileAction::saveMidi:

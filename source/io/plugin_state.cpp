@@ -22,6 +22,7 @@ const juce::Identifier versionId{"version"};
 const juce::Identifier widthId{"editorWidth"};
 const juce::Identifier heightId{"editorHeight"};
 const juce::Identifier cyclesId{"exportCycles"};
+const juce::Identifier folderId{"lastFolder"};
 const juce::Identifier idId{"id"};
 const juce::Identifier valueId{"value"};
 
@@ -119,7 +120,17 @@ void addTranspose(juce::ValueTree& state)
 
 // The format's history, one step per version after the first: steps[n - 1] turns a state of
 // version n into one of version n + 1.
-constexpr std::array<UpgradeStep, stateFormat - 1> stateUpgrades{addTranspose, addExportCycles};
+// Version 4 added the file dialogs' folder: a state from before starts them nowhere yet.
+void addLastFolder(juce::ValueTree& state)
+{
+    state.setProperty(folderId, juce::String(), nullptr);
+}
+
+// A folder's full path, or nothing; anything longer than a path can be is no state of ours.
+constexpr int maxFolderChars = 4096;
+
+constexpr std::array<UpgradeStep, stateFormat - 1> stateUpgrades{addTranspose, addExportCycles,
+                                                                 addLastFolder};
 
 // A state without a version is of version 1; a version must be written as a plain integer.
 int versionOf(const juce::ValueTree& tree)
@@ -133,13 +144,14 @@ int versionOf(const juce::ValueTree& tree)
 } // namespace
 
 juce::ValueTree stateTree(const juce::ValueTree& parameterState, int editorWidth, int editorHeight,
-                          const Melody& melody, int exportCycles)
+                          const Melody& melody, int exportCycles, const juce::String& lastFolder)
 {
     juce::ValueTree state = parameterState.createCopy();
     state.setProperty(versionId, stateFormat, nullptr);
     state.setProperty(widthId, editorWidth, nullptr);
     state.setProperty(heightId, editorHeight, nullptr);
     state.setProperty(cyclesId, exportCycles, nullptr);
+    state.setProperty(folderId, lastFolder, nullptr);
     state.appendChild(melodyTree(melody), nullptr);
     return state;
 }
@@ -192,6 +204,10 @@ ReadResult readState(const void* data, int sizeInBytes, RestoredState& out)
     scratch.exportCycles = cycles.getIntValue();
     if (juce::String(scratch.exportCycles) != cycles || !offersExportCycles(scratch.exportCycles))
         return ReadResult::damaged();
+    const juce::String folder = tree[folderId].toString();
+    if (!tree.hasProperty(folderId) || folder.length() > maxFolderChars)
+        return ReadResult::damaged();
+    scratch.lastFolder = folder;
 
     scratch.parameters = tree.createCopy();
     scratch.parameters.removeChild(scratch.parameters.getChildWithName(melodyType), nullptr);

@@ -28,8 +28,8 @@ constexpr int maxStateDepth = 3;
 // The format version the state tree is written in; every earlier one is read through its
 // upgrade steps (plugin_state.cpp). A state without a version is of version 1; version 2 added
 // the host parameter "transpose", version 3 "exportCycles", the cycles SAVE MIDI and DRAG MIDI
-// write.
-constexpr int stateFormat = 3;
+// write, version 4 "lastFolder", where the file dialogs start.
+constexpr int stateFormat = 4;
 
 // What a blob holds once every check has passed; nothing of it is applied yet.
 struct RestoredState
@@ -39,12 +39,14 @@ struct RestoredState
     int editorWidth = defaultEditorWidth;
     int editorHeight = defaultEditorHeight;
     int exportCycles = 1;
+    juce::String lastFolder; // where the file dialogs start; empty for nowhere yet
 };
 
 // The "VELTO" tree: a copy of the parameter state with the format version, the editor size and
-// the export's cycle count as plain integers and the melody tree appended as the last child.
+// the export's cycle count as plain integers, the file dialogs' folder, and the melody tree
+// appended as the last child.
 juce::ValueTree stateTree(const juce::ValueTree& parameterState, int editorWidth, int editorHeight,
-                          const Melody& melody, int exportCycles = 1);
+                          const Melody& melody, int exportCycles = 1, const juce::String& lastFolder = {});
 
 // Replaces the block's content with the framework's XML-in-binary packing of the tree.
 void packState(const juce::ValueTree& state, juce::MemoryBlock& destination);

@@ -6,7 +6,8 @@
 void VeltoProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     const auto size = window.size();
-    tavr::packState(tavr::stateTree(state.copyState(), size.width, size.height, melody(), cycles.cycles()),
+    tavr::packState(tavr::stateTree(state.copyState(), size.width, size.height, melody(), cycles.cycles(),
+                                    files.folder().getFullPathName()),
                     destData);
 }
 
@@ -24,6 +25,9 @@ void VeltoProcessor::setStateInformation(const void* data, int sizeInBytes)
     setMelody(restored.melody); // the reader accepts only melodies that setMelody accepts
     window.store(restored.editorWidth, restored.editorHeight);
     cycles.store(restored.exportCycles);
+    // Only a full path names a folder; the dialogs check it still is one when they open.
+    files.setFolder(juce::File::isAbsolutePath(restored.lastFolder) ? juce::File(restored.lastFolder)
+                                                                    : juce::File());
     // Playback follows the host again; the engine publishes that at its next block.
     playback.requests().post(velto::TransportRequest::followHost);
 }

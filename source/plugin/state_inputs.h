@@ -8,8 +8,8 @@ namespace velto
 {
 
 // What the plug-in state is made of, cheap to take and to compare: the melody, every
-// parameter's value, the window's size and the export's cycle count. The state changes only
-// when one of them does.
+// parameter's value, the window's size, the export's cycle count and the file dialogs' folder.
+// The state changes only when one of them does.
 struct StateInputs
 {
     tavr::Melody melody;
@@ -17,11 +17,12 @@ struct StateInputs
     int width = 0;
     int height = 0;
     int exportCycles = 0;
+    juce::File folder; // where the file dialogs start
 
     bool operator==(const StateInputs& o) const
     {
         return melody == o.melody && parameters == o.parameters && width == o.width && height == o.height &&
-               exportCycles == o.exportCycles;
+               exportCycles == o.exportCycles && folder == o.folder;
     }
     bool operator!=(const StateInputs& o) const { return !(*this == o); }
 };
@@ -29,7 +30,12 @@ struct StateInputs
 inline StateInputs stateInputsOf(const VeltoProcessor& processor)
 {
     const auto size = processor.windowSize().size();
-    StateInputs inputs{processor.melody(), {}, size.width, size.height, processor.exportCycles().cycles()};
+    StateInputs inputs{processor.melody(),
+                       {},
+                       size.width,
+                       size.height,
+                       processor.exportCycles().cycles(),
+                       processor.fileMemory().folder()};
     for (const auto* parameter : processor.getParameters())
         inputs.parameters.push_back(parameter->getValue());
     return inputs;

@@ -59,6 +59,7 @@ class VeltoProcessor : public juce::AudioProcessor
     velto::FileMemory& fileMemory() { return files; }
     velto::ExportCycles& exportCycles() { return cycles; }
     const velto::ExportCycles& exportCycles() const { return cycles; }
+    const velto::FileMemory& fileMemory() const { return files; }
 
   private:
     juce::AudioProcessorValueTreeState state;
@@ -67,7 +68,7 @@ class VeltoProcessor : public juce::AudioProcessor
     velto::WindowSize window;
     velto::ExportCycles cycles;
     velto::RefusedState refused;
-    // Not part of the state: the last folder and the open phrase file live as long as this.
+    // The file dialogs' folder (kept in the state too) and the open phrase file.
     velto::FileMemory files;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VeltoProcessor)

@@ -226,10 +226,12 @@ TEST_F(FileActions, DialogsStartInTheLastFolderUsedAndProposeThePhrasesName)
     EXPECT_EQ(again.startingPoint(FileAction::openPhrase), dir.getFile());
     EXPECT_EQ(again.startingPoint(FileAction::saveMidi), dir.getFile().getChildFile(title + ".mid"));
 
-    // It stays out of the host project.
+    // The host project keeps it: the instrument restored from it starts there too.
     juce::MemoryBlock state;
     processor.getStateInformation(state);
-    EXPECT_FALSE(state.toString().contains(dir.getFile().getFileName()));
+    VeltoProcessor reopened;
+    reopened.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_EQ(reopened.fileMemory().folder(), dir.getFile());
 }
 
 TEST_F(FileActions, TheWindowShowsTheOpenPhraseFileMarkedWhenEditedSince)

@@ -30,6 +30,7 @@ TEST(StateInputs, EveryChangeOfTheStateShowsAndNothingElseDoes)
         {"the window's width", [&] { processor.windowSize().store(1200, processor.windowSize().height()); }},
         {"the window's height", [&] { processor.windowSize().store(1200, 1040); }},
         {"the export's cycles", [&] { ASSERT_TRUE(processor.exportCycles().store(4)); }},
+        {"the file dialogs' folder", [&] { processor.fileMemory().setFolder(juce::File("/tmp")); }},
         {"a step's expression",
          [&]
          {

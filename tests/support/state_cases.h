@@ -130,6 +130,8 @@ inline std::vector<TreeCase> refusedTrees()
          [](juce::ValueTree& s) { s.getChildWithName("MELODY").setProperty("seed", 0, nullptr); }},
         {"melody with a degree above its range", [](juce::ValueTree& s)
          { s.getChildWithName("MELODY").getChild(40).setProperty("degree", 99, nullptr); }},
+        {"no folder for the file dialogs", dropRoot("lastFolder")},
+        {"a folder longer than any path", setRoot("lastFolder", juce::String::repeatedString("/a", 2049))},
         {"state version 0", setRoot("version", 0)},
         {"state version 1.0", setRoot("version", "1.0")},
         {"state version empty", setRoot("version", "")},
