@@ -26,7 +26,11 @@ ComposePanel::ComposePanel(EditingSession& editing)
         styleCaption(captions[i], control.caption);
         captions[i].setComponentID(juce::String(tavr::info(control.setting).name) + "Caption");
         auto& box = boxes[i];
-        place(box, {x, y + 20, 264, 30});
+        // The phrase length's box leaves room for its step count.
+        const bool length = control.setting == tavr::Setting::length;
+        place(box, {x, y + 20, length ? lengthBoxWidth : 264, 30});
+        if (length)
+            placeStepCount({x + lengthBoxWidth + 8, y + 20, 264 - lengthBoxWidth - 8, 30});
         box.setComponentID(tavr::info(control.setting).name);
         box.setName(control.caption);
         box.setTooltip(control.tooltip);
@@ -35,7 +39,9 @@ ComposePanel::ComposePanel(EditingSession& editing)
             box.addItem(label, id++);
         box.onChange = [this, &box, setting = control.setting]
         {
-            const int32_t value = tavr::valueAt(setting, box.getSelectedId() - 1);
+            if (box.getSelectedId() == 0)
+                return; // a length no item names, shown as text
+            const int32_t value = tavr::labelledValue(setting, box.getSelectedId() - 1);
             session.apply([setting, value](tavr::Melody& m) { tavr::valueOf(m, setting) = value; },
                           EditingSession::Record::ifChanged);
         };
@@ -70,6 +76,27 @@ ComposePanel::ComposePanel(EditingSession& editing)
     variationButton.onClick = [this] { vary(); };
 }
 
+void ComposePanel::placeStepCount(juce::Rectangle<int> bounds)
+{
+    const auto& length = tavr::info(tavr::Setting::length);
+    place(stepCount, bounds);
+    stepCount.setComponentID("lengthSteps");
+    stepCount.setName("Phrase length in steps");
+    stepCount.setTooltip(
+        "Any number of sixteenth-note steps from 1 to 64. The phrase loops after its last step.");
+    stepCount.setSliderStyle(juce::Slider::IncDecButtons);
+    stepCount.setIncDecButtonsMode(juce::Slider::incDecButtonsDraggable_Vertical);
+    stepCount.setTextBoxStyle(juce::Slider::TextBoxLeft, false, 34, 30);
+    stepCount.setRange(length.low, length.high, 1.0);
+    stepCount.onDragStart = [this] { session.beginGesture(); };
+    stepCount.onDragEnd = [this] { session.endGesture(); };
+    stepCount.onValueChange = [this]
+    {
+        const auto value = static_cast<int32_t>(stepCount.getValue());
+        session.apply([value](tavr::Melody& m) { m.length = value; }, EditingSession::Record::ifChanged);
+    };
+}
+
 void ComposePanel::paint(juce::Graphics& g)
 {
     SectionPanel::paint(g);
@@ -79,9 +106,16 @@ void ComposePanel::paint(juce::Graphics& g)
 void ComposePanel::show(const tavr::Melody& m)
 {
     for (size_t i = 0; i < boxes.size(); ++i)
-        boxes[i].setSelectedId(
-            tavr::indexOf(settingBoxes[i].setting, tavr::valueOf(m, settingBoxes[i].setting)) + 1,
-            juce::dontSendNotification);
+    {
+        const auto setting = settingBoxes[i].setting;
+        const int value = tavr::valueOf(m, setting);
+        const int item = tavr::labelIndex(setting, value) + 1;
+        if (item > 0)
+            boxes[i].setSelectedId(item, juce::dontSendNotification);
+        else if (setting == tavr::Setting::length)
+            boxes[i].setText(tavr::lengthText(value), juce::dontSendNotification);
+    }
+    stepCount.setValue(m.length, juce::dontSendNotification);
 }
 
 void ComposePanel::generate()

@@ -9,7 +9,8 @@
 namespace velto
 {
 
-// "01  Compose a melody": STARTING POINT, GENERATE, VARIATION and the eight setting boxes.
+// "01  Compose a melody": STARTING POINT, GENERATE, VARIATION, the eight setting boxes and the
+// phrase length's step count.
 class ComposePanel : public SectionPanel
 {
   public:
@@ -24,9 +25,15 @@ class ComposePanel : public SectionPanel
     void applyStartingPoint();
 
   private:
+    // PHRASE LENGTH: the box names one, two or four bars, the step count beside it takes any
+    // length.
+    static constexpr int lengthBoxWidth = 184;
+    void placeStepCount(juce::Rectangle<int> bounds);
+
     EditingSession& session;
     std::array<juce::Label, settingBoxes.size()> captions;
     std::array<juce::ComboBox, settingBoxes.size()> boxes;
+    juce::Slider stepCount;
     juce::ComboBox startBox;
     juce::TextButton generateButton{"GENERATE"};
     juce::TextButton variationButton{"VARIATION"};

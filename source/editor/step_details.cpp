@@ -2,6 +2,7 @@
 
 #include "editor/palette.h"
 #include "model/note_names.h"
+#include "model/settings.h"
 
 namespace velto
 {
@@ -36,7 +37,7 @@ void StepDetails::show(const tavr::Melody& m)
 
     const auto note = tavr::noteName(m, tavr::degreePitch(m, step.degree));
     stepLabel.setText("STEP " + juce::String(selection.index() + 1) + "   /   " + note + "   /   " +
-                          juce::String(m.length / 16) + " bars",
+                          juce::String(tavr::lengthText(m.length)),
                       n);
 }
 

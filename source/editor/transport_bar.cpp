@@ -115,7 +115,7 @@ void TransportBar::show(const tavr::Melody& melody)
     if (clock() > noticeUntil)
         noticeLabel.setText(juce::String(status.tempoInUse(melody.tempo), 1) + " BPM  /  " +
                                 (dawSync ? "DAW tempo" : "Internal tempo") + "  /  " +
-                                juce::String(melody.length / 16) + " bars" + transposeText(melody),
+                                juce::String(tavr::lengthText(melody.length)) + transposeText(melody),
                             juce::dontSendNotification);
 }
 

@@ -109,7 +109,7 @@ Voices harmonyVoices(const Melody& m, int degree)
 
 double stepOnset(const Melody& m, int i)
 {
-    return 0.25 * i + ((i % 2 == 1) ? 0.0025 * m.swing : 0.0);
+    return 0.25 * i + ((i % 2 == 1 && i < m.length) ? 0.0025 * m.swing : 0.0);
 }
 
 namespace

@@ -123,7 +123,8 @@ int degreeCount(const Melody& m);
 int degreePitch(const Melody& m, int degree);
 Voices harmonyVoices(const Melody& m, int degree);
 
-// Beat at which step i sounds, swing included; stepOnset(m, length) is the phrase end.
+// Beat at which step i sounds, swing included. stepOnset(m, length) is the phrase end, length x
+// 0.25 beat unswung whatever the length, so a phrase of an odd length loops on the grid.
 double stepOnset(const Melody& m, int i);
 
 // Whether live step n plays in cycle k of the looping phrase (cycle k lasts from beat k x length / 4

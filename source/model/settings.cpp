@@ -65,4 +65,11 @@ SettingLabels labels(Setting s)
     return {};
 }
 
+std::string lengthText(int32_t length)
+{
+    if (length % 16 == 0)
+        return std::to_string(length / 16) + " bars";
+    return std::to_string(length) + (length == 1 ? " step" : " steps");
+}
+
 } // namespace tavr

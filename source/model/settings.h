@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace tavr
 {
@@ -30,19 +31,20 @@ enum class Setting
 constexpr int settingCount = 14;
 
 // One setting as every part of the instrument reads it: its name in stored data and on the
-// command line, the values it takes and the value of a fresh melody. A setting takes every
-// integer from low to high, unless it lists its values (the phrase length: 16, 32 or 64).
+// command line, the values it takes (every integer from low to high) and the value of a fresh
+// melody. A chosen setting's labels name its values from low up, unless it lists the values
+// they name (the phrase length names its bars: 16, 32 and 64 steps).
 struct SettingInfo
 {
     Setting id;
     const char* name;
     int32_t low, high;
     int32_t defaultValue;
-    const int32_t* listed = nullptr;
-    int listedCount = 0;
+    const int32_t* labelled = nullptr;
+    int labelledCount = 0;
 };
 
-inline constexpr int32_t lengthValues[] = {16, 32, 64};
+inline constexpr int32_t barLengths[] = {16, 32, 64};
 
 inline constexpr std::array<SettingInfo, settingCount> settingTable{{
     {Setting::key, "key", 0, 11, 0},
@@ -50,7 +52,7 @@ inline constexpr std::array<SettingInfo, settingCount> settingTable{{
     {Setting::scale, "scale", 0, 11, 0},
     {Setting::harmony, "harmony", 0, 7, 0},
     {Setting::progression, "progression", 0, 4, 0},
-    {Setting::length, "length", 16, 64, 32, lengthValues, 3},
+    {Setting::length, "length", 1, 64, 32, barLengths, 3},
     {Setting::style, "style", 0, 3, 0},
     {Setting::range, "range", 1, 3, 2},
     {Setting::density, "density", 10, 100, 85},
@@ -70,30 +72,42 @@ constexpr const SettingInfo& info(Setting s)
 // of a value (-1 when the setting does not take it).
 constexpr int valueCount(Setting s)
 {
-    const auto& i = info(s);
-    return i.listed != nullptr ? i.listedCount : i.high - i.low + 1;
+    return info(s).high - info(s).low + 1;
 }
 
 constexpr int32_t valueAt(Setting s, int index)
 {
-    const auto& i = info(s);
-    return i.listed != nullptr ? i.listed[index] : i.low + index;
+    return info(s).low + index;
 }
 
 constexpr int indexOf(Setting s, int64_t value)
 {
     const auto& i = info(s);
-    if (i.listed == nullptr)
-        return value >= i.low && value <= i.high ? static_cast<int>(value - i.low) : -1;
-    for (int k = 0; k < i.listedCount; ++k)
-        if (i.listed[k] == value)
-            return k;
-    return -1;
+    return value >= i.low && value <= i.high ? static_cast<int>(value - i.low) : -1;
 }
 
 constexpr bool accepts(Setting s, int64_t value)
 {
     return indexOf(s, value) >= 0;
+}
+
+// The value that label k of a chosen setting names, and the label that names a value (-1 when
+// none does: a phrase of 13 steps has no name among the bars).
+constexpr int32_t labelledValue(Setting s, int k)
+{
+    const auto& i = info(s);
+    return i.labelled != nullptr ? i.labelled[k] : valueAt(s, k);
+}
+
+constexpr int labelIndex(Setting s, int64_t value)
+{
+    const auto& i = info(s);
+    if (i.labelled == nullptr)
+        return indexOf(s, value);
+    for (int k = 0; k < i.labelledCount; ++k)
+        if (i.labelled[k] == value)
+            return k;
+    return -1;
 }
 
 // The names of a chosen setting's values, in value order, as the window lists them; a setting
@@ -108,5 +122,9 @@ struct SettingLabels
 };
 
 SettingLabels labels(Setting s);
+
+// A phrase length as the window's lines give it: whole bars as "2 bars" (also "1 bars"), any
+// other length in steps ("13 steps", "1 step").
+std::string lengthText(int32_t length);
 
 } // namespace tavr

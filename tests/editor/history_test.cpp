@@ -207,6 +207,51 @@ TEST_F(EditorTest, ShorteningThePhraseClampsTheSelectionAndTheStepLine)
     EXPECT_EQ(stepLine.getText(), "STEP 1   /   C3   /   1 bars");
 }
 
+// The step count beside PHRASE LENGTH takes any length; the box names the bars and shows any
+// other length as text. Each change is one undo step, and the selection stays on a live step.
+TEST_F(EditorTest, TheStepCountSetsAnyLengthAndTheBoxShowsItsBarsOrItsSteps)
+{
+    auto m = processor.melody();
+    m.length = 32;
+    use(m);
+    select(20);
+    auto& steps = control<juce::Slider>("lengthSteps");
+    auto& box = control<juce::ComboBox>("length");
+    EXPECT_EQ(steps.getValue(), 32.0);
+    EXPECT_EQ(steps.getMinimum(), 1.0);
+    EXPECT_EQ(steps.getMaximum(), 64.0);
+    const int undoBefore = static_cast<int>(history().undoCount());
+
+    steps.setValue(13, juce::sendNotificationSync);
+    EXPECT_EQ(working().length, 13);
+    EXPECT_EQ(processor.melody().length, 13);
+    EXPECT_EQ(editor->selectedStep(), 12);
+    EXPECT_EQ(box.getSelectedId(), 0);
+    EXPECT_EQ(box.getText(), "13 steps");
+    EXPECT_TRUE(control<juce::Label>("stepLine").getText().endsWith("   /   13 steps"));
+    EXPECT_EQ(static_cast<int>(history().undoCount()), undoBefore + 1);
+    auto expected = m;
+    expected.length = 13;
+    EXPECT_EQ(working(), expected); // only the length: the dormant steps keep their notes
+
+    choose(box, 3);
+    EXPECT_EQ(working().length, 64);
+    EXPECT_EQ(steps.getValue(), 64.0);
+    steps.setValue(1, juce::sendNotificationSync);
+    EXPECT_EQ(working().length, 1);
+    EXPECT_EQ(box.getText(), "1 step");
+
+    auto& undo = control<juce::TextButton>("undo");
+    click(undo);
+    click(undo);
+    EXPECT_EQ(working().length, 13);
+    EXPECT_EQ(steps.getValue(), 13.0);
+    EXPECT_EQ(box.getText(), "13 steps");
+    click(undo);
+    EXPECT_EQ(working(), m);
+    EXPECT_EQ(box.getSelectedId(), 2);
+}
+
 TEST_F(EditorTest, ARefusedMelodyPutsTheProcessorMelodyBackAndSaysSo)
 {
     const auto before = processor.melody();

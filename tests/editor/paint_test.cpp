@@ -1,6 +1,7 @@
 #include "editor/palette.h"
 #include "editor/roll_geometry.h"
 #include "editor_fixture.h"
+#include "reference_image.h"
 
 using editor_test::EditorTest;
 
@@ -134,6 +135,43 @@ TEST_F(EditorTest, PaintsLockOutlinesSlideLinesRestsAndThePlayLine)
         image = paintAt100(*editor);
         EXPECT_EQ(image.getPixelAt(x, 600), juce::Colour{0xffecf8ff});
         EXPECT_EQ(image.getPixelAt(x, 790), juce::Colour{0xffecf8ff});
+    }
+}
+
+// Any length gets one column per live step across the whole roll, bar lines every 16 steps, and the play line
+// placed by the phrase's own length; the pictures show the rest (the note names, the bar and beat numbers,
+// swing, slides, locks, a ratchet on the last step).
+TEST_F(EditorTest, TheRollShowsExactlyTheLiveStepsAtAnyLength)
+{
+    for (const auto& [length, reference] :
+         {std::pair{1, "roll_length_1_100.png"}, std::pair{13, "roll_length_13_100.png"},
+          std::pair{48, "roll_length_48_100.png"}})
+    {
+        SCOPED_TRACE(length);
+        tavr::Melody m = gridMelody();
+        m.length = length;
+        m.swing = 40;
+        for (int i = 0; i < tavr::maxSteps; ++i)
+            m.steps[static_cast<size_t>(i)] = {i % 5, i % 6 == 5, i % 3 == 1, i % 4 == 2, i % 7 == 3};
+        m.steps[static_cast<size_t>(length - 1)].ratchet = 2;
+        use(m);
+        select(length - 1);
+        head.isPlaying = true;
+        head.ppq = 0.625 * 0.25 * length; // five eighths through the phrase: x = 92 + 662.5
+        block();
+        editor->timerCallback();
+
+        EXPECT_FLOAT_EQ(velto::columnWidth(m), 1060.0f / static_cast<float>(length));
+        const auto last = velto::hitBlocks(m, length - 1);
+        ASSERT_EQ(last.count, 2);
+        EXPECT_LE(last.blocks[1].getRight(), 1152.0f);
+        const auto image = paintAt100(*editor);
+        EXPECT_EQ(image.getPixelAt(754, 790), juce::Colour{0xffecf8ff});
+        for (int bar = 16; bar < length; bar += 16)
+            EXPECT_EQ(image.getPixelAt(static_cast<int>(velto::columnX(m, bar)), 564),
+                      juce::Colour{0xff658092})
+                << bar;
+        editor_test::expectAsReference(*editor, {24, 543, 1130, 250}, reference);
     }
 }
 

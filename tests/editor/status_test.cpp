@@ -87,10 +87,11 @@ TEST_F(PlaybackShown, PlayButtonIconFollowsThePlayingFlag)
     }
 }
 
-TEST_F(EditorTest, TempoLineUsesBarsForEveryLength)
+TEST_F(EditorTest, TempoLineGivesWholeBarsInBarsAndAnyOtherLengthInSteps)
 {
     for (const auto& [length, bars] :
-         {std::pair{16, "1 bars"}, std::pair{32, "2 bars"}, std::pair{64, "4 bars"}})
+         {std::pair{16, "1 bars"}, std::pair{32, "2 bars"}, std::pair{64, "4 bars"}, std::pair{48, "3 bars"},
+          std::pair{13, "13 steps"}, std::pair{1, "1 step"}, std::pair{63, "63 steps"}})
     {
         auto m = processor.melody();
         m.length = length;

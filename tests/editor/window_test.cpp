@@ -102,6 +102,11 @@ TEST_F(EditorTest, SettingBoxesHaveTheirCaptionsTooltipsAndItems)
         EXPECT_EQ(itemTexts(box), boxes[i].items);
     }
 
+    auto& steps = control<juce::Slider>("lengthSteps");
+    EXPECT_EQ(steps.getTooltip(),
+              "Any number of sixteenth-note steps from 1 to 64. The phrase loops after its last step.");
+    EXPECT_EQ(steps.getInterval(), 1.0);
+
     EXPECT_EQ(itemTexts(control<juce::ComboBox>("startingPoint")),
               juce::StringArray({"Goa spiral", "Psy acid", "Uplifting trance", "Progressive pulse"}));
     EXPECT_EQ(itemTexts(control<juce::ComboBox>("tone")),
@@ -274,8 +279,10 @@ TEST_F(EditorTest, EveryControlHasItsDesignBoundsAndScalesWithTheWindow)
         const int x = 40 + 280 * (i % 4);
         const juce::String id = settingIds[i];
         table.push_back({id + "Caption", {x, i < 4 ? 242 : 304, 264, 18}});
-        table.push_back({id, {x, i < 4 ? 262 : 324, 264, 30}});
+        // The phrase length's box shares its place with the step count.
+        table.push_back({id, {x, i < 4 ? 262 : 324, id == "length" ? 184 : 264, 30}});
     }
+    table.push_back({"lengthSteps", {512, 324, 72, 30}});
     for (int k = 0; k < 6; ++k)
     {
         const juce::String id = settingIds[8 + k];

@@ -52,6 +52,51 @@ TEST(BlockProcessing, FollowsThePlayingHostOnItsBeatGrid)
     EXPECT_EQ(all, expected);
 }
 
+// A phrase of 13 steps loops every 3.25 beats of the host's grid, swing or not: each cycle's
+// step 0 starts on the grid right after the previous cycle's last step, and the swung odd steps
+// sit where they sit in the first cycle.
+TEST(BlockProcessing, AThirteenStepPhraseLoopsEveryThreeAndAQuarterBeatsOnTheHostsGrid)
+{
+    for (const int swing : {0, 40})
+    {
+        SCOPED_TRACE(swing);
+        EngineRig rig;
+        auto& p = rig.engine;
+        tavr::Melody m = test_melodies::climbingSixteen();
+        m.length = 13;
+        m.swing = swing;
+        m.steps[12].ratchet = 2; // the last step's second hit halfway through it, swing or not
+        ASSERT_TRUE(p.melodies().offer(m));
+        rig.head.bpm = 120.0;
+        rig.head.isPlaying = true;
+        const double b = 120.0 / (60.0 * 48000.0);
+
+        Notes ons;
+        constexpr int blocks = 460; // three cycles of 3.25 beats and a little more
+        for (int i = 0; i < blocks; ++i)
+        {
+            rig.head.ppq = i * 512 * b;
+            for (const auto& n : rig.block(512, i * 512))
+                if (n.velocity > 0)
+                    ons.push_back(n);
+            if (i == 330) // beat 7.04: 0.54 into the third cycle
+                EXPECT_NEAR(p.status().phrasePosition(), 330 * 512 * b - 6.5, 1e-9);
+        }
+        Notes expected;
+        for (int cycle = 0; cycle < 3; ++cycle)
+            for (int step = 0; step < 13; ++step)
+            {
+                const double beat = 3.25 * cycle + 0.25 * step + (step % 2 == 1 ? 0.0025 * swing : 0.0);
+                expected.push_back({firstSampleAt(beat, b), tavr::degreePitch(m, step % 7), 88, 1});
+                if (step == 12)
+                    expected.push_back({firstSampleAt(beat + 0.125, b), tavr::degreePitch(m, 5), 88, 1});
+            }
+        ASSERT_GE(ons.size(), expected.size());
+        ons.resize(expected.size());
+        EXPECT_EQ(ons, expected);
+    }
+}
+
 TEST(BlockProcessing, HostInformationOutsideTheChecksIsNoHost)
 {
     const double inf = std::numeric_limits<double>::infinity();

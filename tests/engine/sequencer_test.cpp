@@ -219,7 +219,7 @@ tavr::Melody randomMelody(std::mt19937& rng)
     m.octave = pick(0, 2);
     m.scale = pick(0, 11);
     m.harmony = pick(0, 7);
-    m.length = std::array<int, 3>{16, 32, 64}[static_cast<size_t>(pick(0, 2))];
+    m.length = pick(1, 64);
     m.range = pick(1, 3);
     m.density = pick(10, 100);
     m.slides = pick(0, 100);

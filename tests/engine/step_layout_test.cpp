@@ -42,7 +42,7 @@ TEST(StepLayout, AWindowItCallsQuietHoldsNoNoteTime)
     for (int trial = 0; trial < 40; ++trial)
     {
         tavr::Melody m;
-        m.length = std::array<int, 3>{16, 32, 64}[static_cast<size_t>(trial % 3)];
+        m.length = std::array<int, 5>{16, 32, 64, 13, 47}[static_cast<size_t>(trial % 5)];
         m.harmony = trial % 8;
         m.swing = (trial * 7) % 61;
         m.gate = 10 + (trial * 13) % 86;

@@ -73,6 +73,22 @@ TEST_F(PhraseFile, SavedPhraseReadsBackWholeAndStartsWithItsDeclaration)
     EXPECT_EQ(xml->getStringAttribute("seed"), "4294967295");
 }
 
+// A phrase keeps any length from 1 to 64 steps, with every dormant step behind it.
+TEST_F(PhraseFile, APhraseOfAnyLengthReopensWithItsLength)
+{
+    for (const int length : {1, 13, 47, 63})
+    {
+        SCOPED_TRACE(length);
+        Melody m = sample();
+        m.length = length;
+        ASSERT_TRUE(tavr::savePhraseFile(m, file));
+        EXPECT_TRUE(file.loadFileAsString().contains("length=\"" + juce::String(length) + "\""));
+        Melody read = untouched();
+        ASSERT_TRUE(tavr::loadPhraseFile(file, read));
+        EXPECT_EQ(read, m);
+    }
+}
+
 TEST_F(PhraseFile, SizeLimitIsExactly65536Bytes)
 {
     for (const int size : {65536, 65537})
@@ -100,6 +116,9 @@ TEST_F(PhraseFile, RefusedFilesLeaveTheTargetUntouched)
         {"degree beyond the range", good.replace("range=\"3\"", "range=\"1\"")},
         {"other root element", good.replace("MELODY", "PHRASE")},
         {"number not canonical", good.replace("tempo=\"145\"", "tempo=\"0145\"")},
+        {"no steps", good.replace("length=\"16\"", "length=\"0\"")},
+        {"more steps than a phrase holds", good.replace("length=\"16\"", "length=\"65\"")},
+        {"length not canonical", good.replace("length=\"16\"", "length=\"013\"")},
     };
     for (const auto& c : cases)
     {

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using tavr::Melody;
@@ -45,6 +46,15 @@ std::set<int> flagged(const Melody& m, bool tavr::Step::*flag, int from, int to)
     return out;
 }
 
+// The degrees of the beat steps 0, 4, 8, ... of the live phrase.
+std::vector<int> beatDegrees(const Melody& m)
+{
+    std::vector<int> out;
+    for (int i = 0; i < m.length; i += 4)
+        out.push_back(m.steps[static_cast<size_t>(i)].degree);
+    return out;
+}
+
 Melody randomMelody(uint32_t& r)
 {
     Melody m;
@@ -52,7 +62,7 @@ Melody randomMelody(uint32_t& r)
     m.style = static_cast<int>(tavr::nextRandom(r) % 4);
     m.range = 1 + static_cast<int>(tavr::nextRandom(r) % 3);
     m.progression = static_cast<int>(tavr::nextRandom(r) % 5);
-    m.length = 16 << (tavr::nextRandom(r) % 3);
+    m.length = 1 + static_cast<int>(tavr::nextRandom(r) % 64);
     m.density = 10 + static_cast<int>(tavr::nextRandom(r) % 91);
     m.accents = static_cast<int>(tavr::nextRandom(r) % 101);
     m.slides = static_cast<int>(tavr::nextRandom(r) % 101);
@@ -134,12 +144,37 @@ TEST(Compose, ProgressionRootsFoldInSmallScales)
     m.length = 16;
     m.scale = 10;
     tavr::composeSteps(m, 7, false);
-    EXPECT_EQ((std::vector<int>{m.steps[0].degree, m.steps[4].degree, m.steps[8].degree, m.steps[12].degree}),
-              (std::vector<int>{0, 0, 2, 1}));
+    EXPECT_EQ(beatDegrees(m), (std::vector<int>{0, 0, 2, 1}));
     m.scale = 11;
     tavr::composeSteps(m, 7, false);
-    EXPECT_EQ((std::vector<int>{m.steps[0].degree, m.steps[4].degree, m.steps[8].degree, m.steps[12].degree}),
-              (std::vector<int>{0, 5, 2, 0}));
+    EXPECT_EQ(beatDegrees(m), (std::vector<int>{0, 5, 2, 0}));
+}
+
+// The phrase is cut into four quarters of any length: 13 steps give quarters of 4, 3, 3 and 3
+// steps, so the beat steps 0, 4, 8 and 12 take the four chord roots; one step takes the first.
+TEST(Compose, ChordQuartersDivideAnyLength)
+{
+    Melody m;
+    m.style = 0; // Arpeggio: a beat step is its chord root
+    m.progression = 1;
+    m.scale = 0;
+    m.length = 13;
+    tavr::composeSteps(m, 31, false);
+    EXPECT_EQ(beatDegrees(m), (std::vector<int>{0, 5, 2, 6}));
+
+    // Quarters of 10 steps: 0-2, 3-4, 5-7, 8-9; step 4 is a beat step in the second quarter.
+    m.length = 10;
+    tavr::composeSteps(m, 31, false);
+    EXPECT_EQ(beatDegrees(m), (std::vector<int>{0, 5, 6}));
+
+    Melody one;
+    one.length = 1;
+    one.style = 2;
+    const Melody before = one;
+    tavr::composeSteps(one, 31, false);
+    EXPECT_FALSE(one.steps[0].rest);
+    for (int i = 1; i < tavr::maxSteps; ++i)
+        EXPECT_EQ(one.steps[static_cast<size_t>(i)], before.steps[static_cast<size_t>(i)]) << i;
 }
 
 TEST(Variation, ExampleFromSeedTwoToThree)
@@ -211,11 +246,12 @@ TEST(Compose, IsDeterministicAndLeavesSettingsAndDormantStepsAlone)
 
 TEST(Compose, LockKeepsOtherStepsDraws)
 {
-    for (int style : {0, 2, 3})
+    for (const auto& [style, length] : {std::pair{0, 32}, std::pair{2, 32}, std::pair{3, 32},
+                                        std::pair{0, 13}, std::pair{2, 7}, std::pair{3, 13}})
     {
         Melody m;
         m.style = style;
-        m.length = 32;
+        m.length = length;
         Melody plain = m;
         tavr::composeSteps(plain, 555, false);
 
@@ -223,12 +259,12 @@ TEST(Compose, LockKeepsOtherStepsDraws)
         locked.steps[6] = {3, true, true, true, true};
         tavr::composeSteps(locked, 555, false);
         EXPECT_EQ(locked.steps[6], (tavr::Step{3, true, true, true, true}));
-        for (int i = 0; i < 32; ++i)
+        for (int i = 0; i < 64; ++i)
         {
             if (i == 6)
                 continue;
             EXPECT_EQ(locked.steps[static_cast<size_t>(i)], plain.steps[static_cast<size_t>(i)])
-                << "style " << style << " step " << i;
+                << "style " << style << " length " << length << " step " << i;
         }
     }
 }

@@ -87,8 +87,12 @@ TEST(MelodyValidity, EveryBoundary)
         {"progression 5", [](Melody& m) { m.progression = 5; }, false},
         {"length 16", [](Melody& m) { m.length = 16; }, true},
         {"length 64", [](Melody& m) { m.length = 64; }, true},
-        {"length 48", [](Melody& m) { m.length = 48; }, false},
+        {"length 48", [](Melody& m) { m.length = 48; }, true},
+        {"length 1", [](Melody& m) { m.length = 1; }, true},
+        {"length 13", [](Melody& m) { m.length = 13; }, true},
         {"length 0", [](Melody& m) { m.length = 0; }, false},
+        {"length 65", [](Melody& m) { m.length = 65; }, false},
+        {"length -16", [](Melody& m) { m.length = -16; }, false},
         {"style 3", [](Melody& m) { m.style = 3; }, true},
         {"style 4", [](Melody& m) { m.style = 4; }, false},
         {"range 1", [](Melody& m) { m.range = 1; }, true},
@@ -184,6 +188,37 @@ TEST_F(StepLayout, SwingAndGate)
     EXPECT_DOUBLE_EQ(step1.notes[0].end, 0.5);
 }
 
+// The last step of an odd length is an even, unswung step, and the phrase ends on the grid at
+// length x 0.25 whatever the swing: what the last step fills and ratchets runs up to there.
+TEST_F(StepLayout, AnOddLengthEndsOnItsGridWhateverTheSwing)
+{
+    m.swing = 60;
+    m.gate = 95;
+    for (const int length : {1, 13, 63})
+    {
+        SCOPED_TRACE(length);
+        m.length = length;
+        EXPECT_DOUBLE_EQ(tavr::stepOnset(m, length), 0.25 * length);
+        m.steps[static_cast<size_t>(length - 1)].ratchet = 2;
+        const auto last = tavr::stepNotes(m, length - 1);
+        ASSERT_EQ(last.count, 2);
+        const double start = 0.25 * (length - 1);
+        EXPECT_DOUBLE_EQ(last.notes[0].start, start);
+        EXPECT_DOUBLE_EQ(last.notes[1].start, start + 0.125);
+        EXPECT_DOUBLE_EQ(last.notes[1].end, start + 0.125 + 0.125 * 0.95);
+        m.steps[static_cast<size_t>(length - 1)].ratchet = 1;
+        EXPECT_DOUBLE_EQ(tavr::stepNotes(m, length - 1).notes[0].end, start + 0.2375);
+    }
+    // Inside the phrase the odd steps swing as ever: step 11 of 13 starts late and ends at step 12.
+    m.length = 13;
+    EXPECT_DOUBLE_EQ(tavr::stepNotes(m, 11).notes[0].start, 2.9);
+    EXPECT_DOUBLE_EQ(tavr::stepNotes(m, 11).notes[0].end, 3.0);
+    // An even length ends where it always did.
+    m.length = 16;
+    EXPECT_DOUBLE_EQ(tavr::stepOnset(m, 15), 3.9);
+    EXPECT_DOUBLE_EQ(tavr::stepOnset(m, 16), 4.0);
+}
+
 TEST_F(StepLayout, RestAndAccent)
 {
     m.steps[2].rest = true;
@@ -264,10 +299,23 @@ TEST(Settings, EachSettingIsDescribedOnceAndConsistently)
         if (names.count > 0)
         {
             ++labelled;
-            EXPECT_EQ(names.count, tavr::valueCount(s.id));
+            // Every value has its label, unless the labels list the values they name.
+            if (s.labelled == nullptr)
+                EXPECT_EQ(names.count, tavr::valueCount(s.id));
+            else
+                EXPECT_EQ(names.count, s.labelledCount);
+            for (int k = 0; k < names.count; ++k)
+            {
+                EXPECT_TRUE(tavr::accepts(s.id, tavr::labelledValue(s.id, k)));
+                EXPECT_EQ(tavr::labelIndex(s.id, tavr::labelledValue(s.id, k)), k);
+            }
         }
     }
     EXPECT_EQ(labelled, 8); // the eight boxes of the window; the other six are numbers
-    EXPECT_FALSE(tavr::accepts(tavr::Setting::length, 48));
+    // The phrase length takes every step count; its labels name the bars.
+    EXPECT_TRUE(tavr::accepts(tavr::Setting::length, 13));
+    EXPECT_EQ(tavr::labelIndex(tavr::Setting::length, 13), -1);
+    EXPECT_EQ(tavr::labelIndex(tavr::Setting::length, 64), 2);
+    EXPECT_STREQ(tavr::labels(tavr::Setting::length).names[2], "4 bars / 64 steps");
     EXPECT_STREQ(tavr::labels(tavr::Setting::scale).names[9], "Phrygian dominant");
 }

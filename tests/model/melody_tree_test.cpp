@@ -74,7 +74,7 @@ TEST(MelodyTree, RandomMelodiesRoundTripThroughXml)
         m.scale = static_cast<int>(tavr::nextRandom(r) % 12);
         m.harmony = static_cast<int>(tavr::nextRandom(r) % 8);
         m.progression = static_cast<int>(tavr::nextRandom(r) % 5);
-        m.length = 16 << (tavr::nextRandom(r) % 3);
+        m.length = 1 + static_cast<int>(tavr::nextRandom(r) % 64);
         m.style = static_cast<int>(tavr::nextRandom(r) % 4);
         m.range = 1 + static_cast<int>(tavr::nextRandom(r) % 3);
         m.density = 10 + static_cast<int>(tavr::nextRandom(r) % 91);

@@ -76,6 +76,37 @@ TEST(Transforms, ReverseAndRotateMoveLiveStepsOnlyReadingThePhraseAsItWas)
     }
 }
 
+// At an odd length the middle step is its own mirror; at one step both moves leave the phrase
+// as it is. Dormant steps never move.
+TEST(Transforms, ReverseAndRotateAtOddLengthsUseTheLiveStepsOnly)
+{
+    for (const int length : {1, 13, 63})
+    {
+        SCOPED_TRACE(length);
+        Melody before = distinct16();
+        before.length = length;
+        Melody r = before;
+        tavr::transformSteps(r, reverse);
+        Melody o = before;
+        tavr::transformSteps(o, rotate);
+        const auto at = [](const Melody& m, int k) { return m.steps[static_cast<size_t>(k)]; };
+        for (int k = 0; k < length; ++k)
+        {
+            EXPECT_EQ(at(r, k), at(before, length - 1 - k)) << k;
+            EXPECT_EQ(at(o, k), at(before, (k + length - 1) % length)) << k;
+        }
+        EXPECT_EQ(at(r, length / 2), at(before, length / 2));
+        for (int k = length; k < tavr::maxSteps; ++k)
+        {
+            EXPECT_EQ(at(r, k), at(before, k)) << k;
+            EXPECT_EQ(at(o, k), at(before, k)) << k;
+        }
+        for (int i = 1; i < length; ++i)
+            tavr::transformSteps(o, rotate);
+        EXPECT_EQ(o, before);
+    }
+}
+
 TEST(Transforms, ALockedSourceArrivesUnlockedAndTheNoteDisplacedByALockedTargetIsLost)
 {
     struct Case

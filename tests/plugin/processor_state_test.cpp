@@ -105,6 +105,21 @@ TEST(ProcessorState, SaveThenRestoreReproducesParametersMelodyAndSize)
     EXPECT_EQ(stateOf(target), blob);
 }
 
+TEST(ProcessorState, APhraseOfAnyLengthIsKeptInTheProject)
+{
+    for (const int length : {1, 13, 47})
+    {
+        SCOPED_TRACE(length);
+        tavr::Melody m = test_melodies::rich();
+        m.length = length;
+        VeltoProcessor source;
+        ASSERT_TRUE(source.setMelody(m));
+        VeltoProcessor target;
+        restore(target, stateOf(source));
+        EXPECT_EQ(target.melody(), m);
+    }
+}
+
 TEST(ProcessorState, BlobHoldsTheVeltoTreeWithSizeDigitsAndTheMelodyLast)
 {
     VeltoProcessor p;

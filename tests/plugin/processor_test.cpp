@@ -164,7 +164,8 @@ TEST(Processor, SetMelodyAcceptsValidAndRefusesInvalidWhole)
     };
     const std::vector<tavr::Melody> invalid{
         refused([](tavr::Melody& m) { m.seed = 0; }),
-        refused([](tavr::Melody& m) { m.length = 48; }),
+        refused([](tavr::Melody& m) { m.length = 65; }),
+        refused([](tavr::Melody& m) { m.length = 0; }),
         refused([](tavr::Melody& m) { m.steps[63].degree = -1; }),
         refused([](tavr::Melody& m) { m.tempo = 241; }),
     };

@@ -309,6 +309,30 @@ TEST_F(ComposeCli, CyclesWriteThatManyCyclesOfTheLoopingPhrase)
     }
 }
 
+// A 13-step phrase loops every 3.25 beats: each cycle holds its 13 steps, odd steps swung, and
+// the next cycle starts unswung right after the last step.
+TEST_F(ComposeCli, AnOddLengthExportsItsStepsAndLoopsAtItsOwnEnd)
+{
+    const Outcome run =
+        compose({"--seed", "5", "--length", "13", "--harmony", "0", "--density", "100", "--swing", "40",
+                 "--cycles", "2", "--mid", path("odd.mid"), "--velto", path("odd.velto")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Melody m = readPhrase(dir.getChildFile("odd.velto"));
+    ASSERT_EQ(m.length, 13);
+    const MidoView view = readWithMido(dir.getChildFile("odd.mid"));
+    EXPECT_EQ(view.end, 2 * 3120);
+    EXPECT_EQ(view.notes, expectedNotes(m, 2));
+    std::vector<int> onsets;
+    for (const Note& n : view.notes)
+        if (n.velocity > 0)
+            onsets.push_back(n.tick);
+    std::vector<int> expected;
+    for (int cycle = 0; cycle < 2; ++cycle)
+        for (int i = 0; i < 13; ++i)
+            expected.push_back(3120 * cycle + 240 * i + (i % 2 == 1 ? 96 : 0));
+    EXPECT_EQ(onsets, expected); // mono, every step sounding: one note a step
+}
+
 TEST_F(ComposeCli, APhraseWithEveryStepFieldIsWrittenAsTheLayoutGivesForEveryCycle)
 {
     const Melody m = test_melodies::withExpression(editedPhrase());
@@ -338,7 +362,8 @@ TEST_F(ComposeCli, BadValuesExitWithStatusTwoNameTheOptionAndWriteNothing)
         {{"--octave", "3"}, "0..2"},
         {{"--harmony", "-1"}, "0..7"},
         {{"--progression", "5"}, "0..4"},
-        {{"--length", "48"}, "--length: \"48\" is not valid; expected 16, 32 or 64"},
+        {{"--length", "65"}, "--length: \"65\" is not valid; expected 1..64"},
+        {{"--length", "0"}, "1..64"},
         {{"--style", "4"}, "0..3"},
         {{"--range", "0"}, "1..3"},
         {{"--density", "9"}, "--density: \"9\" is not valid; expected 10..100"},
@@ -467,7 +492,8 @@ TEST_F(ComposeCli, HelpListsEveryOptionWithItsValidValues)
                                             "--scale 0..11",
                                             "--harmony 0..7",
                                             "--progression 0..4",
-                                            "--length 16, 32 or 64",
+                                            "--length 1..64",
+                                            "--bars 1, 2 or 4",
                                             "--style 0..3",
                                             "--range 1..3",
                                             "--density 10..100",
@@ -743,6 +769,9 @@ TEST_F(ComposeCli, TakesTheWordsProducersUseForScalesKeysTempoAndLength)
         {{"--bpm", "138"}, -1, -1, 138, -1},
         {{"--bars", "4"}, -1, -1, -1, 64},
         {{"--bars", "1"}, -1, -1, -1, 16},
+        {{"--length", "13"}, -1, -1, -1, 13},
+        {{"--length", "1"}, -1, -1, -1, 1},
+        {{"--length", "48"}, -1, -1, -1, 48},
     };
     for (const auto& c : cases)
     {
@@ -773,6 +802,7 @@ TEST_F(ComposeCli, TakesTheWordsProducersUseForScalesKeysTempoAndLength)
 
     const std::vector<std::pair<std::vector<std::string>, std::string>> refused{
         {{"--bars", "3"}, "--bars: \"3\" is not valid; expected 1, 2 or 4"},
+        {{"--bars", "0"}, "--bars: \"0\" is not valid; expected 1, 2 or 4"},
         {{"--bpm", "300"}, "--bpm: \"300\" is not valid; expected 40..240"},
         {{"--key", "Ax"}, "--key: \"Ax\" is not valid"},
         {{"--key", "Hm"}, "--key: \"Hm\" is not valid"},

@@ -97,7 +97,7 @@ const std::vector<Choice>& choices()
         {Setting::scale, "scale"},
         {Setting::harmony, "extra voices of every note"},
         {Setting::progression, "chord progression (used when composing)"},
-        {Setting::length, "steps: one, two or four bars"},
+        {Setting::length, "steps; 16, 32 and 64 are one, two and four bars"},
         {Setting::style, "melodic contour"},
         {Setting::range, "octaves available to the melody"},
         {Setting::density, "percent of steps that sound"},
@@ -125,16 +125,7 @@ bool takesNames(const Choice& c)
 std::string rangeText(const Choice& c)
 {
     const auto& info = tavr::info(c.id);
-    std::string text;
-    if (info.listed != nullptr)
-    {
-        for (int k = 0; k < info.listedCount; ++k)
-            text += std::to_string(info.listed[k]) + (k + 2 < info.listedCount   ? ", "
-                                                      : k + 1 < info.listedCount ? " or "
-                                                                                 : "");
-        return text;
-    }
-    text = std::to_string(info.low) + ".." + std::to_string(info.high);
+    std::string text = std::to_string(info.low) + ".." + std::to_string(info.high);
     if (takesNames(c))
         text += " or a name";
     return text;
@@ -145,7 +136,7 @@ std::vector<NamedValue> namesOf(const Choice& c)
     std::vector<NamedValue> names;
     const auto labels = tavr::labels(c.id);
     for (int k = 0; k < labels.count; ++k)
-        names.push_back({labels.names[k], tavr::valueAt(c.id, k)});
+        names.push_back({labels.names[k], tavr::labelledValue(c.id, k)});
     if (c.id == tavr::Setting::key)
         names.insert(names.end(), std::begin(flatKeyNames), std::end(flatKeyNames));
     if (c.id == tavr::Setting::scale)
@@ -262,7 +253,7 @@ bool takePreferred(const Choice& choice, const OptionArgument& arg, ComposeReque
         if (p.id == choice.id && lowerCase(arg.value) == p.typed)
         {
             request.settings.push_back({choice.id, p.value});
-            const std::string chosen = tavr::labels(choice.id).names[tavr::indexOf(choice.id, p.value)];
+            const std::string chosen = tavr::labels(choice.id).names[tavr::labelIndex(choice.id, p.value)];
             std::vector<std::string> others;
             for (const auto& name : matchName(arg.value, namesOf(choice)).candidates)
                 if (name != chosen)
@@ -319,7 +310,7 @@ bool parseBars(OptionArgument& arg, ComposeRequest& request, std::string& error)
     if (!arg.takeValue(error))
         return false;
     const auto n = parseNumber(arg.value);
-    if (!n || !tavr::accepts(tavr::Setting::length, *n * 16))
+    if (!n || tavr::labelIndex(tavr::Setting::length, *n * 16) < 0)
     {
         error = badValue(arg.option, arg.value, "1, 2 or 4");
         return false;
@@ -612,13 +603,14 @@ void usageSetting(std::ostringstream& out, const Choice& c)
     {
         out << indent;
         for (int k = 0; k < names.count; ++k)
-            out << tavr::valueAt(c.id, k) << " " << names.names[k] << (k + 1 < names.count ? ", " : "\n");
+            out << tavr::labelledValue(c.id, k) << " " << names.names[k]
+                << (k + 1 < names.count ? ", " : "\n");
         out << indent << "with a quality (Am, \"F# minor\", Cmaj) it also sets the scale,\n"
             << indent << "Natural minor or Major, unless --scale is given\n";
         return;
     }
     for (int k = 0; k < names.count; ++k)
-        out << indent << tavr::valueAt(c.id, k) << " \"" << names.names[k] << "\"\n";
+        out << indent << tavr::labelledValue(c.id, k) << " \"" << names.names[k] << "\"\n";
     if (c.id == tavr::Setting::scale)
         out << indent << "also \"Aeolian\" (Natural minor); \"minor\" alone is Natural minor\n";
 }
@@ -704,7 +696,7 @@ std::string composeNameList()
         const auto labels = tavr::labels(c.id);
         for (int k = 0; k < labels.count; ++k)
         {
-            const int32_t value = tavr::valueAt(c.id, k);
+            const int32_t value = tavr::labelledValue(c.id, k);
             std::string line = std::to_string(value);
             line.insert(0, 4 - std::min<size_t>(line.size(), 3), ' ');
             line += "  " + std::string(labels.names[k]);
