@@ -20,18 +20,21 @@ constexpr int samplesPerStep = 6000;
 using Notes = std::vector<std::tuple<juce::int64, int, int>>; // sample, note, velocity (0: note-off)
 } // namespace
 
-void checkExpression(const juce::File& bundle, CheckLog& log)
+namespace
+{
+// The phrase given to a fresh instance as a host restores a project, played on a rolling host
+// for `cycles` cycles, against what its exported MIDI file holds for them. Returns the notes
+// played.
+Notes playAgainstExport(const juce::File& bundle, const tavr::Melody& melody, int cycles, CheckLog& log)
 {
     juce::String error;
     auto plugin = loadBundle(bundle, 48000.0, 512, error);
     if (!log.expect(plugin.instance != nullptr, "the bundle loads " + error))
-        return;
-    const tavr::Melody melody = test_melodies::everyField();
+        return {};
     if (!log.expect(giveMelody(*plugin.instance, melody),
                     "the instance takes the phrase from a project's state"))
-        return;
+        return {};
 
-    constexpr int cycles = 8;
     const juce::int64 total = static_cast<juce::int64>(cycles) * melody.length * samplesPerStep;
     // Up to the end of the last cycle: its note-offs there, none of the next cycle's note-ons.
     const auto inCycles = [total](juce::int64 sample, bool on)
@@ -43,6 +46,7 @@ void checkExpression(const juce::File& bundle, CheckLog& log)
                      if (m.isNoteOnOrOff() && inCycles(sample, m.isNoteOn()))
                          played.emplace_back(sample, m.getNoteNumber(), m.isNoteOn() ? m.getVelocity() : 0);
                  });
+    plugin.instance.reset();
 
     Notes exported;
     for (const auto* e : tavr::melodySequence(melody, cycles))
@@ -59,7 +63,7 @@ void checkExpression(const juce::File& bundle, CheckLog& log)
     std::sort(played.begin(), played.end(), byTime);
     std::sort(exported.begin(), exported.end(), byTime);
     log.expectEqual(static_cast<int>(played.size()), static_cast<int>(exported.size()),
-                    "note events of eight cycles against the exported file's");
+                    "note events of " + juce::String(cycles) + " cycles against the exported file's");
     const auto differ = std::mismatch(played.begin(), played.end(), exported.begin(), exported.end());
     juce::String where;
     if (differ.first != played.end() && differ.second != exported.end())
@@ -70,7 +74,45 @@ void checkExpression(const juce::File& bundle, CheckLog& log)
                 juce::String(std::get<2>(*differ.second)) + " at " +
                 juce::String(std::get<0>(*differ.second)) + ")";
     log.expect(played == exported, "the VST3 build plays what the exported file holds" + where);
-    plugin.instance.reset();
+    return played;
+}
+} // namespace
+
+void checkExpression(const juce::File& bundle, CheckLog& log)
+{
+    playAgainstExport(bundle, test_melodies::everyField(), 8, log);
+}
+
+void checkOddLength(const juce::File& bundle, CheckLog& log)
+{
+    tavr::Melody melody = test_melodies::climbingSixteen();
+    melody.length = 13;
+    melody.swing = 40;            // odd steps 0.1 beat late: 2400 samples, 96 ticks
+    melody.steps[12].ratchet = 2; // two hits in the unswung last step, the second 0.125 beat in
+    constexpr int cycles = 3;
+    const Notes played = playAgainstExport(bundle, melody, cycles, log);
+
+    // One note a step, step 0 of every cycle on the grid at 3.25 beats: 78000 samples.
+    std::vector<juce::int64> onsets, grid;
+    for (const auto& [sample, note, velocity] : played)
+        if (velocity > 0)
+            onsets.push_back(sample);
+    for (int cycle = 0; cycle < cycles; ++cycle)
+    {
+        for (int step = 0; step < melody.length; ++step)
+            grid.push_back(78000 * cycle + samplesPerStep * step + (step % 2 == 1 ? 2400 : 0));
+        grid.push_back(78000 * cycle + samplesPerStep * 12 + 3000);
+    }
+    std::sort(grid.begin(), grid.end());
+    log.expect(onsets == grid,
+               "13 steps a cycle, each cycle 3.25 beats after the one before, odd steps swung, "
+               "the last step's hits within the step");
+
+    const auto file = tavr::melodySequence(melody, cycles);
+    const auto* last = file.getEventPointer(file.getNumEvents() - 1);
+    log.expect(last->message.isEndOfTrackMetaEvent() &&
+                   juce::roundToInt(last->message.getTimeStamp()) == cycles * 3120,
+               "the exported file ends after three cycles of 13 steps");
 }
 
 } // namespace velto_host

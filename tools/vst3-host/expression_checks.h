@@ -9,4 +9,8 @@ namespace velto_host
 // on a rolling host for eight cycles exactly the notes its exported MIDI file holds for them.
 void checkExpression(const juce::File& bundle, CheckLog& log);
 
+// A 13-step phrase with swing loops every 3.25 beats on the host's grid, and plays exactly what
+// its exported file holds: 13 steps a cycle.
+void checkOddLength(const juce::File& bundle, CheckLog& log);
+
 } // namespace velto_host
