@@ -74,28 +74,31 @@ int printExpressive(int cycles)
     return 0;
 }
 
-// The state saved in `path`, as the host's text form or as raw bytes; `wasText` says which.
-bool readState(const char* path, juce::MemoryBlock& blob, bool& wasText)
+// Restores `processor` from the state saved in `path`, the host's text form or raw bytes;
+// `wasText` says which. A refused state leaves the defaults, which the checks tell from the
+// values they set.
+bool restore(const char* path, VeltoProcessor& processor, bool& wasText)
 {
     const juce::File file(path);
+    juce::MemoryBlock blob;
     wasText = blob.fromBase64Encoding(file.loadFileAsString().trim()) && blob.getSize() > 0;
     if (!wasText)
         file.loadFileAsData(blob);
     if (blob.getSize() == 0)
+    {
         std::fprintf(stderr, "velto-phrase-notes: %s holds no state\n", path);
-    return blob.getSize() > 0;
+        return false;
+    }
+    processor.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+    return true;
 }
 
 int giveExpressive(const char* path)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
-    juce::MemoryBlock blob;
-    bool wasText = false;
-    if (!readState(path, blob, wasText))
-        return 1;
     VeltoProcessor processor;
-    processor.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
-    if (!processor.setMelody(test_melodies::everyField()))
+    bool wasText = false;
+    if (!restore(path, processor, wasText) || !processor.setMelody(test_melodies::everyField()))
         return 1;
     juce::MemoryBlock next;
     processor.getStateInformation(next);
@@ -110,13 +113,10 @@ int giveExpressive(const char* path)
 int printParameters(const char* path)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
-    juce::MemoryBlock blob;
-    bool wasText = false;
-    if (!readState(path, blob, wasText))
-        return 1;
-    // A refused state leaves the defaults, which the checks tell from the values they set.
     VeltoProcessor processor;
-    processor.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+    bool wasText = false;
+    if (!restore(path, processor, wasText))
+        return 1;
     const char* separator = "{";
     for (const auto& p : tavr::hostParameterTable)
     {
