@@ -6,7 +6,9 @@ usage: check_recording.py PHRASE_NOTES_PROGRAM SUMMARY_JSON [EXPECTED_JSON]
 
 EXPECTED_JSON, for a session a release saved: {"parameters": {...}, "phrase": {...}}, what the
 release held and played; the phrase then comes from there, not from PHRASE_NOTES_PROGRAM, and
-the parameters must be those.
+the parameters must be those. A phrase that holds "cycles": N lists the notes of N cycles (each
+cycle's chances drawn anew, as its exported file holds them) once, without repeating them, and
+the take must end within them.
 
 Every phrase note whose onset lies inside a take must be there once, at its time within the
 tolerance below, with its velocity and its length; nothing else may be: no extra note-on, no
@@ -81,7 +83,10 @@ def check_take(phrase, events, begin, end, tol, tally, landing=None):
     # A take that starts at the session start is exact; one armed while rolling starts at a block
     # start, and a note within the tolerance of either end of a take may fall on either side.
     start_margin = 0.0 if begin <= tol else tol
-    for k in range(math.floor(begin / cycle) - 1, math.floor(end / cycle) + 1):
+    # A reference of several cycles ("cycles": N, each cycle's chances drawn anew) holds them all
+    # once and does not repeat; one cycle of a phrase repeats over the take.
+    repeats = [0] if "cycles" in phrase else range(math.floor(begin / cycle) - 1, math.floor(end / cycle) + 1)
+    for k in repeats:
         grid += [k * cycle + s for s in phrase["steps"]]
         for pitch, velocity, start, stop in phrase["notes"]:
             on, off = k * cycle + start, k * cycle + stop
@@ -274,6 +279,10 @@ def main():
     harness = harness_faults(summary)
     if harness:
         print(f"{name}: the run cannot show anything about the plug-in:\n" + "\n".join("  " + h for h in harness))
+        return 1
+    if "cycles" in phrase and summary["stoppedAt"] > phrase["beats"] + tol:
+        print(f"{name}: the take runs to beat {summary['stoppedAt']:.3f}, past the {phrase['cycles']} cycles "
+              f"({phrase['beats']} beats) the reference holds")
         return 1
     tally = Tally()
     relocate = summary.get("relocate")

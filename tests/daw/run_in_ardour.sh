@@ -4,6 +4,9 @@
 # usage: run_in_ardour.sh vst3|lv2 SCENARIO PRELOAD BUNDLE_FOLDER PHRASE_NOTES_PROGRAM [SESSION]
 # SESSION, for the reopen-fixture scenario: a kept session folder, opened from a copy; what the
 # release played from it is in SESSION.expected.
+# The expression scenario makes a session as "keep" does, puts the expressive phrase into the
+# instrument's saved state (give_phrase.py), and opens it as reopen-fixture does: the recording
+# must hold the notes of that phrase's exported file for the same cycles.
 # With VELTO_ARDOUR_KEEP=FOLDER (a folder that does not exist yet) the session, the summary and
 # Ardour's output are kept there for a look.
 set -u
@@ -24,6 +27,30 @@ fi
 # Ardour takes only absolute plug-in paths (a relative LV2_PATH crashes it).
 preload="$(realpath "$preload")" bundles="$(realpath "$bundles")"
 mkdir -p "$tmp/config" "$tmp/cache" "$tmp/none"
+vst3_path="$tmp/none" lv2_path="$tmp/none"
+if [ "$format" = vst3 ]; then vst3_path="$bundles"; else lv2_path="$bundles"; fi
+
+# ardour7-lua with only the bundle under test: SCENARIO SESSION_FOLDER SUMMARY
+run_ardour() {
+    HOME="$tmp" XDG_CONFIG_HOME="$tmp/config" XDG_CACHE_HOME="$tmp/cache" \
+        LD_PRELOAD="$preload" VST3_PATH="$vst3_path" LV2_PATH="$lv2_path" \
+        timeout 120 ardour7-lua "$here/velto_session.lua" "$format" "$1" "$2" "$3" \
+        </dev/null >"$tmp/ardour.log" 2>&1
+}
+
+if [ "$scenario" = expression ]; then
+    # Eight seconds at the kept session's 140 BPM span less than five cycles of the 16 steps.
+    kept="$tmp/made"
+    run_ardour keep "$kept" "$tmp/made.json"
+    if [ ! -s "$tmp/made.json" ] || grep -q '"error"' "$tmp/made.json"; then
+        echo "Ardour did not make the session to open; its output:"
+        cat "$tmp/ardour.log"
+        exit 1
+    fi
+    /usr/bin/python3 "$here/give_phrase.py" "$format" "$kept" "$phrase_notes" "$tmp/made.json" 5 || exit 1
+    scenario=reopen-fixture
+fi
+
 if [ -n "$kept" ]; then
     cp -r "$kept" "$tmp/session"
     # Ardour keeps its own copy of a VST3 plug-in's parameter values in the session and sets them
@@ -32,14 +59,9 @@ if [ -n "$kept" ]; then
     sed -i -e '/<Processor [^>]*type="vst3"/,/<\/Processor>/{/<Port /d;/<Controllable /s/ value="[^"]*"//}' \
         "$tmp/session/velto.ardour"
 fi
-vst3_path="$tmp/none" lv2_path="$tmp/none"
-if [ "$format" = vst3 ]; then vst3_path="$bundles"; else lv2_path="$bundles"; fi
 
 start=$(date +%s%N)
-HOME="$tmp" XDG_CONFIG_HOME="$tmp/config" XDG_CACHE_HOME="$tmp/cache" \
-    LD_PRELOAD="$preload" VST3_PATH="$vst3_path" LV2_PATH="$lv2_path" \
-    timeout 120 ardour7-lua "$here/velto_session.lua" "$format" "$scenario" "$tmp/session" "$tmp/summary.json" \
-    </dev/null >"$tmp/ardour.log" 2>&1
+run_ardour "$scenario" "$tmp/session" "$tmp/summary.json"
 status=$?
 elapsed_ms=$((($(date +%s%N) - start) / 1000000))
 printf 'Ardour ran %d.%03d s (exit status %d)\n' $((elapsed_ms / 1000)) $((elapsed_ms % 1000)) "$status"
