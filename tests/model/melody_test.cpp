@@ -267,7 +267,7 @@ TEST(Settings, EachSettingIsDescribedOnceAndConsistently)
             EXPECT_EQ(names.count, tavr::valueCount(s.id));
         }
     }
-    EXPECT_EQ(labelled, 8); // the eight boxes of the window; the other six are numbers
+    EXPECT_EQ(labelled, 9); // the eight boxes of the window and the controller; the other six are numbers
     EXPECT_FALSE(tavr::accepts(tavr::Setting::length, 48));
     EXPECT_STREQ(tavr::labels(tavr::Setting::scale).names[9], "Phrygian dominant");
 }
