@@ -9,4 +9,9 @@ namespace velto_host
 // on a rolling host for eight cycles exactly the notes its exported MIDI file holds for them.
 void checkExpression(const juce::File& bundle, CheckLog& log);
 
+// A phrase with controller values sends, on a rolling host, exactly those values to its
+// controller on channel 1 at their steps' onsets in the cycles the steps play, and its exported
+// MIDI file holds the same.
+void checkControllers(const juce::File& bundle, CheckLog& log);
+
 } // namespace velto_host
