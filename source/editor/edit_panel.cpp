@@ -42,7 +42,7 @@ EditPanel::EditPanel(EditingSession& editing, StepSelection& selection)
     laneChooser.setComponentID("lane");
     laneChooser.setName("Step lane");
     laneChooser.setTooltip("What the lane under the roll shows and draws for every step: velocity, length, "
-                           "chance, ratchet or octave.");
+                           "chance, ratchet, octave or a controller value.");
     for (const auto& lane : laneFields)
         laneChooser.addItem(lane.caption, laneChooser.getNumItems() + 1);
     laneChooser.setSelectedId(1, juce::dontSendNotification);
@@ -50,8 +50,32 @@ EditPanel::EditPanel(EditingSession& editing, StepSelection& selection)
     {
         const int index = laneChooser.getSelectedId() - 1;
         if (index >= 0 && index < static_cast<int>(laneFields.size()))
-            stepLane.setField(laneFields[static_cast<size_t>(index)].field);
+            showLane(laneFields[static_cast<size_t>(index)].field);
     };
+
+    place(controllerChooser, {514, 852, 182, 28});
+    controllerChooser.setComponentID(tavr::info(tavr::Setting::ccNumber).name);
+    controllerChooser.setName("Controller");
+    controllerChooser.setTooltip("The controller the CC lane's values are sent to on channel 1.");
+    int id = 1;
+    for (const char* label : tavr::labels(tavr::Setting::ccNumber))
+        controllerChooser.addItem(label, id++);
+    controllerChooser.onChange = [this]
+    {
+        const int32_t value = tavr::valueAt(tavr::Setting::ccNumber, controllerChooser.getSelectedId() - 1);
+        session.apply([value](tavr::Melody& m) { m.ccNumber = value; }, EditingSession::Record::ifChanged);
+    };
+    showLane(stepLane.field());
+}
+
+// The CC lane's controller shares the row with a narrower lane chooser; every other lane keeps
+// the chooser at its full width.
+void EditPanel::showLane(tavr::StepField f)
+{
+    stepLane.setField(f);
+    const bool cc = f == tavr::StepField::cc;
+    laneChooser.setBounds(local({414, 852, cc ? 94 : 200, 28}));
+    controllerChooser.setVisible(cc);
 }
 
 void EditPanel::show(const tavr::Melody& m)
@@ -59,6 +83,8 @@ void EditPanel::show(const tavr::Melody& m)
     undoButton.setEnabled(session.history().undoCount() > 0);
     redoButton.setEnabled(session.history().redoCount() > 0);
     details.show(m);
+    controllerChooser.setSelectedId(tavr::indexOf(tavr::Setting::ccNumber, m.ccNumber) + 1,
+                                    juce::dontSendNotification);
     phraseRoll.show();
     stepLane.repaint();
 }

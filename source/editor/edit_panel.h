@@ -10,7 +10,7 @@ namespace velto
 {
 
 // "03  Edit notes": the help line, UNDO and REDO, the phrase roll, the step lane under it with
-// its chooser, and the step details.
+// its chooser (and the CC lane's controller), and the step details.
 class EditPanel : public SectionPanel
 {
   public:
@@ -22,6 +22,8 @@ class EditPanel : public SectionPanel
     StepLane& lane() { return stepLane; }
 
   private:
+    void showLane(tavr::StepField f);
+
     EditingSession& session;
     juce::Label helpLabel;
     juce::TextButton undoButton{"UNDO"};
@@ -30,6 +32,8 @@ class EditPanel : public SectionPanel
     StepLane stepLane;
     juce::Label laneCaption;
     juce::ComboBox laneChooser;
+    // The controller the CC lane sends to, beside the lane chooser while that lane is shown.
+    juce::ComboBox controllerChooser;
     StepDetails details;
 };
 

@@ -21,6 +21,9 @@ const std::array<LaneField, tavr::stepFieldCount> laneFields{{
     {tavr::StepField::octave, "OCTAVE",
      "Plays each step and its chord voices an octave lower or higher; notes beyond MIDI's range "
      "are left out."},
+    {tavr::StepField::cc, "CC",
+     "The value, 0 to 127, each step sends to the chosen controller on channel 1 at its start, once "
+     "however many hits it has and only in the cycles it plays. An empty column sends nothing."},
 }};
 
 namespace
@@ -40,6 +43,7 @@ juce::String valueText(tavr::StepField f, int32_t value)
         return value > 0 ? "+" + juce::String(value) : juce::String(value);
     case tavr::StepField::velocity:
     case tavr::StepField::ratchet:
+    case tavr::StepField::cc:
         break;
     }
     return juce::String(value);
@@ -78,10 +82,9 @@ void StepLane::setField(tavr::StepField f)
     shown = f;
     for (const auto& lane : laneFields)
         if (lane.field == f)
-            setTooltip(
-                juce::String(lane.tooltip) +
-                " Click or drag to draw, Alt-click or double-click for automatic, Up and Down to change "
-                "the selected step.");
+            setTooltip(juce::String(lane.tooltip) + " Click or drag to draw, Alt-click or double-click for " +
+                       (f == tavr::StepField::cc ? "none" : "automatic") +
+                       ", Up and Down to change the selected step.");
     repaint();
 }
 
@@ -121,7 +124,10 @@ void StepLane::paint(juce::Graphics& g)
         const juce::Colour colour = step.rest     ? juce::Colour{0xff486071}
                                     : step.accent ? juce::Colour{0xfff7c979}
                                                   : accent;
-        const auto bar = barOf(shown, tavr::playedValue(m, step, shown), x, w);
+        const int32_t played = tavr::playedValue(m, step, shown);
+        if (played < info.low)
+            continue; // no controller value: nothing is sent, nothing drawn
+        const auto bar = barOf(shown, played, x, w);
         // An automatic or untouched value shows what plays, as a fainter outline.
         if (tavr::valueOf(step, shown) == info.defaultValue)
         {
@@ -207,8 +213,9 @@ bool StepLane::step(int direction)
         return false;
     }
     const auto& info = tavr::info(shown);
-    const int32_t value =
-        juce::jlimit(info.low, info.high, tavr::playedValue(m, m.steps[index], shown) + direction);
+    // A step without a controller value starts from the lowest one.
+    const int32_t played = std::max(info.low, tavr::playedValue(m, m.steps[index], shown));
+    const int32_t value = juce::jlimit(info.low, info.high, played + direction);
     const auto f = shown;
     return session.apply([index, value, f](tavr::Melody& next)
                          { tavr::valueOf(next.steps[index], f) = value; });

@@ -21,8 +21,9 @@ struct LaneField
 extern const std::array<LaneField, tavr::stepFieldCount> laneFields;
 
 // The lane under the phrase roll: one bar per live step showing the chosen step field, an
-// automatic or untouched value as an outline of what plays. A press or a drag across steps
-// draws values, Alt or a double-click returns a step to automatic, Up and Down change the
+// automatic or untouched value as an outline of what plays, a step without a controller value as
+// an empty column. A press or a drag across steps draws values, Alt or a double-click returns a
+// step to automatic (or no controller value), Up and Down change the
 // selected step's value while the lane has the keyboard focus. Each stroke and each key is one
 // undo step; a locked step keeps its expression as it keeps its pitch.
 class StepLane : public WindowPart, public juce::SettableTooltipClient

@@ -149,6 +149,11 @@ void PlaybackEngine::renderChunk(juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
 void PlaybackEngine::emit(juce::MidiBuffer& midi, const Event& event, int at)
 {
+    if (event.controller)
+    {
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, event.note, event.velocity), at);
+        return;
+    }
     // The MIDI output and the preview play the same, transposed, notes.
     const auto end = [&](int pitch)
     {

@@ -154,6 +154,8 @@ void Sequencer::generate(const tavr::Melody& melody, const Window& w)
         {
             if (eventCount >= maxEvents)
                 return;
+            if (const int32_t value = layout.controller(step, k); value >= 0)
+                emitController(melody.ccNumber, value, cycleStart + tavr::stepOnset(melody, step), w);
             for (const tavr::NoteSpan& note : layout.notes(step, k))
                 emit(note, cycleStart, w);
         }
@@ -205,6 +207,26 @@ void Sequencer::emit(const tavr::NoteSpan& note, double cycleStart, const Window
     }
 }
 
+// A step's controller value, due at its onset: the same sum as its first note's start.
+void Sequencer::emitController(int32_t number, int32_t value, double time, const Window& w)
+{
+    if (!(time > w.from && time <= w.upper) || eventCount >= maxEvents)
+        return;
+    const int64_t sample = firstSampleAtOrAfter(time, w.S, w.b);
+    events[static_cast<size_t>(eventCount++)] = {
+        static_cast<int32_t>(std::clamp<int64_t>(sample, 0, w.N - 1)), number, value, true};
+}
+
+namespace
+{
+// The order of events at one sample: note-offs, then controllers, so that a note starts with the
+// value its step sets, then note-ons by velocity.
+int rank(const Event& e)
+{
+    return e.controller ? 0 : e.velocity == 0 ? -1 : e.velocity;
+}
+} // namespace
+
 void Sequencer::sortAndTrack()
 {
     // Insertion sort: stable, in place, and fast on the few, mostly ordered events of a span.
@@ -214,7 +236,7 @@ void Sequencer::sortAndTrack()
         int j = i - 1;
         while (j >= 0 && (events[static_cast<size_t>(j)].sample > e.sample ||
                           (events[static_cast<size_t>(j)].sample == e.sample &&
-                           events[static_cast<size_t>(j)].velocity > e.velocity)))
+                           rank(events[static_cast<size_t>(j)]) > rank(e))))
         {
             events[static_cast<size_t>(j + 1)] = events[static_cast<size_t>(j)];
             --j;
@@ -227,6 +249,11 @@ void Sequencer::sortAndTrack()
     for (int i = 0; i < eventCount; ++i)
     {
         const Event e = events[static_cast<size_t>(i)];
+        if (e.controller)
+        {
+            events[static_cast<size_t>(kept++)] = e;
+            continue;
+        }
         auto& isSounding = sounding[static_cast<size_t>(e.note)];
         if (e.velocity == 0 && !isSounding)
             continue;

@@ -19,20 +19,23 @@ constexpr int chunkSamples = 512;
 // real relocation, a loop or a start is never taken for one.
 constexpr double continuityTolerance = 1.0 / 240.0;
 
-// One note event at a sample position inside a span; velocity 0 is a note-off.
+// One note event at a sample position inside a span; velocity 0 is a note-off. A controller
+// event carries the controller's number in `note` and its value in `velocity`.
 struct Event
 {
     int32_t sample = 0;
     int32_t note = 0;
     int32_t velocity = 0;
+    bool controller = false;
 
     bool operator==(const Event& o) const
     {
-        return sample == o.sample && note == o.note && velocity == o.velocity;
+        return sample == o.sample && note == o.note && velocity == o.velocity && controller == o.controller;
     }
 };
 
-// Turns the playing melody and one span of the timeline into the note events that fall into it.
+// Turns the playing melody and one span of the timeline into the note and controller events that
+// fall into it; a controller value is sent at its step's onset only, never caught up after a jump.
 // The phrase loops over the timeline (cycle k starts at beat k x phrase length). Runs on the
 // audio thread: fixed arrays, in-place sort, no allocation.
 //
@@ -77,6 +80,7 @@ class Sequencer
     void finish(bool playing, double end, double upper);
     void generate(const tavr::Melody& melody, const Window& w);
     void emit(const tavr::NoteSpan& note, double cycleStart, const Window& w);
+    void emitController(int32_t number, int32_t value, double time, const Window& w);
     void sortAndTrack();
     template <typename Visit> void forEachSounding(Visit visit) const;
     bool anySounding() const;

@@ -38,6 +38,8 @@ bool StepLayout::update(const tavr::Melody& newMelody)
         // The next step may be left out of a cycle only when its chance is below 100.
         if (live && step + 1 < melody.length && melody.steps[static_cast<size_t>(step + 1)].chance < 100)
             addTimes(alone);
+        if (live && melody.steps[static_cast<size_t>(step)].cc >= 0)
+            times[static_cast<size_t>(timeCount++)] = tavr::stepOnset(melody, step);
     }
     std::sort(times.begin(), times.begin() + timeCount);
     return valid;

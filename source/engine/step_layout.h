@@ -22,8 +22,15 @@ class StepLayout
     // valid: none when its chance leaves it out of the cycle.
     const tavr::StepNotes& notes(int step, int64_t cycle) const;
 
-    // False only when no note of the looping phrase starts or ends in (from, upper], by the
-    // sequencer's own sums cycle start + note time: most spans of playback hold no such time.
+    // The controller value step i sends at its onset in cycle k: -1 for none.
+    int32_t controller(int step, int64_t cycle) const
+    {
+        return tavr::cycleStepController(melody, cycle, step);
+    }
+
+    // False only when no note of the looping phrase starts or ends and no controller value is
+    // due in (from, upper], by the sequencer's own sums cycle start + time: most spans of
+    // playback hold no such time.
     // Errs towards true near the window's edges and for windows of a cycle or more.
     bool mayHoldNoteTimes(double from, double upper) const;
 
@@ -35,8 +42,9 @@ class StepLayout
     std::array<tavr::StepNotes, tavr::maxSteps> steps{};
     std::array<tavr::StepNotes, tavr::maxSteps> beforeSilence{};
     tavr::StepNotes silent{};
-    // Every note start and end of both layouts, in beats from the cycle's start, ascending.
-    std::array<double, 2 * 2 * tavr::maxVoices * tavr::maxRatchet * tavr::maxSteps> times{};
+    // Every note start and end of both layouts and every controller onset, in beats from the
+    // cycle's start, ascending.
+    std::array<double, (2 * 2 * tavr::maxVoices * tavr::maxRatchet + 1) * tavr::maxSteps> times{};
     int timeCount = 0;
     // The last window found to hold no time, widened up to just before the next time after it.
     mutable double quietFrom = 0.0;

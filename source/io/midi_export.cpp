@@ -35,7 +35,11 @@ juce::MidiMessageSequence melodySequence(const Melody& melody, int cycles)
         const double cycleStart = cycle * phraseBeats;
         for (int n = 0; n < melody.length; ++n)
         {
-            // The sums playback makes: cycle start plus the note's time in the cycle.
+            // The sums playback makes: cycle start plus the note's time in the cycle. A controller
+            // value goes before the notes it shapes.
+            if (const int32_t value = cycleStepController(melody, cycle, n); value >= 0)
+                seq.addEvent(juce::MidiMessage::controllerEvent(1, melody.ccNumber, value),
+                             tick(cycleStart + stepOnset(melody, n)));
             for (const NoteSpan& note : cycleStepNotes(melody, cycle, n))
             {
                 seq.addEvent(

@@ -28,7 +28,7 @@ int32_t& valueOf(Melody& m, Setting s)
     static constexpr int32_t Melody::*fields[settingCount] = {
         &Melody::key,    &Melody::octave, &Melody::scale, &Melody::harmony, &Melody::progression,
         &Melody::length, &Melody::style,  &Melody::range, &Melody::density, &Melody::accents,
-        &Melody::slides, &Melody::gate,   &Melody::swing, &Melody::tempo};
+        &Melody::slides, &Melody::gate,   &Melody::swing, &Melody::tempo,   &Melody::ccNumber};
     return m.*fields[static_cast<size_t>(s)];
 }
 
@@ -40,8 +40,8 @@ int32_t valueOf(const Melody& m, Setting s)
 int32_t& valueOf(Step& step, StepField f)
 {
     // In the order of the step fields.
-    static constexpr int32_t Step::*fields[stepFieldCount] = {&Step::velocity, &Step::gate, &Step::chance,
-                                                              &Step::ratchet, &Step::octave};
+    static constexpr int32_t Step::*fields[stepFieldCount] = {&Step::velocity, &Step::gate,   &Step::chance,
+                                                              &Step::ratchet,  &Step::octave, &Step::cc};
     return step.*fields[static_cast<size_t>(f)];
 }
 
@@ -59,7 +59,7 @@ void clearExpression(Step& step)
 int32_t playedValue(const Melody& m, const Step& step, StepField f)
 {
     const int32_t value = valueOf(step, f);
-    if (value != info(f).defaultValue || !hasAutomatic(f))
+    if (value != info(f).defaultValue || (f != StepField::velocity && f != StepField::gate))
         return value;
     return f == StepField::velocity ? (step.accent ? 118 : 88) : m.gate;
 }
@@ -201,6 +201,12 @@ StepNotes cycleStepNotes(const Melody& m, int64_t cycle, int n)
     if (!stepPlays(m, cycle, n))
         return {};
     return stepNotes(m, n, n + 1 < m.length && stepPlays(m, cycle, n + 1));
+}
+
+int32_t cycleStepController(const Melody& m, int64_t cycle, int n)
+{
+    const int32_t value = m.steps[static_cast<size_t>(n)].cc;
+    return value >= 0 && stepPlays(m, cycle, n) ? value : -1;
 }
 
 } // namespace tavr

@@ -25,12 +25,13 @@ struct Step
     int32_t chance = info(StepField::chance).defaultValue;
     int32_t ratchet = info(StepField::ratchet).defaultValue;
     int32_t octave = info(StepField::octave).defaultValue;
+    int32_t cc = info(StepField::cc).defaultValue;
 
     bool operator==(const Step& o) const
     {
         return degree == o.degree && rest == o.rest && accent == o.accent && slide == o.slide &&
                locked == o.locked && velocity == o.velocity && gate == o.gate && chance == o.chance &&
-               ratchet == o.ratchet && octave == o.octave;
+               ratchet == o.ratchet && octave == o.octave && cc == o.cc;
     }
     bool operator!=(const Step& o) const { return !(*this == o); }
 };
@@ -59,6 +60,7 @@ struct Melody
     int32_t gate = info(Setting::gate).defaultValue;
     int32_t swing = info(Setting::swing).defaultValue;
     int32_t tempo = info(Setting::tempo).defaultValue;
+    int32_t ccNumber = info(Setting::ccNumber).defaultValue;
     uint32_t seed = 1;
     std::array<Step, maxSteps> steps{};
 
@@ -67,7 +69,8 @@ struct Melody
         return key == o.key && octave == o.octave && scale == o.scale && harmony == o.harmony &&
                progression == o.progression && length == o.length && style == o.style && range == o.range &&
                density == o.density && accents == o.accents && slides == o.slides && gate == o.gate &&
-               swing == o.swing && tempo == o.tempo && seed == o.seed && steps == o.steps;
+               swing == o.swing && tempo == o.tempo && ccNumber == o.ccNumber && seed == o.seed &&
+               steps == o.steps;
     }
     bool operator!=(const Melody& o) const { return !(*this == o); }
 };
@@ -112,7 +115,7 @@ int32_t valueOf(const Step& step, StepField f);
 void clearExpression(Step& step);
 
 // The value a step plays a field with: an automatic velocity or gate resolved (the accent's
-// velocity, the phrase's NOTE LENGTH), every other value as it is.
+// velocity, the phrase's NOTE LENGTH), every other value as it is (-1: no controller).
 int32_t playedValue(const Melody& m, const Step& step, StepField f);
 
 bool isValid(const Melody& m);
@@ -139,5 +142,10 @@ StepNotes stepNotes(const Melody& m, int n, bool nextPlays = true);
 
 // The notes of live step n in cycle k, times from the cycle's start: none when it does not play.
 StepNotes cycleStepNotes(const Melody& m, int64_t cycle, int n);
+
+// The value live step n sends to the phrase's controller at its onset in cycle k, once however
+// many hits it has: -1 when it holds none or does not play in that cycle (a rest, or its chance
+// leaves it out), so that the controller follows the notes it shapes.
+int32_t cycleStepController(const Melody& m, int64_t cycle, int n);
 
 } // namespace tavr

@@ -55,24 +55,51 @@ bool readFlag(const juce::ValueTree& tree, const juce::Identifier& id, bool& out
     out = text == "1";
     return true;
 }
-// Version 1 to 2: every step gets the step fields at the values that play it as before. A step
-// that already holds one of them was never a step of version 1: it gets none and stays refused.
+
+struct AddedAttribute
+{
+    const char* name;
+    int32_t value;
+};
+
+// Gives an element the attributes at the values that play it as before. One that already holds
+// any of them was never written by the version before: it gets none, and the strict reading
+// judges what it holds.
+template <size_t n> void addAttributes(juce::ValueTree& element, const AddedAttribute (&added)[n])
+{
+    for (const auto& a : added)
+        if (element.hasProperty(a.name))
+            return;
+    for (const auto& a : added)
+        element.setProperty(a.name, a.value, nullptr);
+}
+
+// Version 1 to 2: every step gets velocity, gate, chance, ratchet and octave.
 void addStepFields(juce::ValueTree& tree)
 {
+    static const AddedAttribute added[] = {
+        {"velocity", 0}, {"gate", 0}, {"chance", 100}, {"ratchet", 1}, {"octave", 0}};
     for (juce::ValueTree step : tree)
-    {
-        bool fresh = step.hasType(stepType);
-        for (const auto& field : stepFieldTable)
-            fresh = fresh && !step.hasProperty(field.name);
-        for (const auto& field : stepFieldTable)
-            if (fresh)
-                step.setProperty(field.name, field.defaultValue, nullptr);
-    }
+        if (step.hasType(stepType))
+            addAttributes(step, added);
+}
+
+// Version 2 to 3: every step gets a controller value of none, the melody the filter cutoff as
+// the controller it sends.
+void addControllerLane(juce::ValueTree& tree)
+{
+    static const AddedAttribute melodyAdded[] = {{"ccNumber", 74}};
+    static const AddedAttribute stepAdded[] = {{"cc", -1}};
+    addAttributes(tree, melodyAdded);
+    for (juce::ValueTree step : tree)
+        if (step.hasType(stepType))
+            addAttributes(step, stepAdded);
 }
 
 // The format's history, one step per version after the first: steps[n - 1] turns a tree of
-// version n into one of version n + 1.
-constexpr std::array<UpgradeStep, melodyFormat - 1> melodyUpgrades{addStepFields};
+// version n into one of version n + 1. A step writes its values out, never through the tables,
+// which follow the newest version.
+constexpr std::array<UpgradeStep, melodyFormat - 1> melodyUpgrades{addStepFields, addControllerLane};
 
 constexpr int stepProperties = 1 + 4 + stepFieldCount; // degree, the flags, the step fields
 

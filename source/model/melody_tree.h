@@ -10,8 +10,9 @@ namespace tavr
 
 // The format version the melody tree is written in; every earlier one is read through its
 // upgrade steps (melody_tree.cpp).
-// Version 2 added the step fields (velocity, gate, chance, ratchet, octave) to every "STEP".
-constexpr int melodyFormat = 2;
+// Version 2 added the step fields (velocity, gate, chance, ratchet, octave) to every "STEP";
+// version 3 the controller value `cc` to every "STEP" and `ccNumber` to the "MELODY".
+constexpr int melodyFormat = 3;
 
 // The one tree form of a melody used by every stored form: "MELODY" with its version, the seed
 // and the settings, and 64 "STEP" children, dormant steps included. Writes whatever it is given.

@@ -2,6 +2,8 @@
 
 #include "model/tables.h"
 
+#include <string>
+
 namespace tavr
 {
 namespace
@@ -28,6 +30,34 @@ const std::array<const char*, 12>& scaleNames()
         std::array<const char*, 12> out{};
         for (size_t i = 0; i < out.size(); ++i)
             out[i] = melodyScales[i].name;
+        return out;
+    }();
+    return names;
+}
+
+// The controller numbers 1..119, the common ones by what they usually control.
+const std::array<const char*, 119>& controllerNames()
+{
+    static const auto names = []
+    {
+        struct Named
+        {
+            int number;
+            const char* name;
+        };
+        const Named named[] = {{1, "Mod wheel (1)"},    {7, "Volume (7)"},         {10, "Pan (10)"},
+                               {11, "Expression (11)"}, {71, "Resonance (71)"},    {72, "Release (72)"},
+                               {73, "Attack (73)"},     {74, "Filter cutoff (74)"}};
+        static std::array<std::string, 119> texts;
+        std::array<const char*, 119> out{};
+        for (size_t i = 0; i < out.size(); ++i)
+        {
+            texts[i] = "CC " + std::to_string(i + 1);
+            for (const auto& n : named)
+                if (n.number == static_cast<int>(i + 1))
+                    texts[i] = n.name;
+            out[i] = texts[i].c_str();
+        }
         return out;
     }();
     return names;
@@ -61,6 +91,8 @@ SettingLabels labels(Setting s)
     case Setting::swing:
     case Setting::tempo:
         break;
+    case Setting::ccNumber:
+        return of(controllerNames());
     }
     return {};
 }

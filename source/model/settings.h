@@ -8,7 +8,7 @@
 namespace tavr
 {
 
-// The fourteen musical settings of a melody, in the order of the melody record, of stored data
+// The fifteen settings of a melody, in the order of the melody record, of stored data
 // and of the window's controls.
 enum class Setting
 {
@@ -26,9 +26,10 @@ enum class Setting
     gate,
     swing,
     tempo,
+    ccNumber, // the controller the steps' cc values are sent to
 };
 
-constexpr int settingCount = 14;
+constexpr int settingCount = 15;
 
 // One setting as every part of the instrument reads it: its name in stored data and on the
 // command line, the values it takes (every integer from low to high) and the value of a fresh
@@ -61,6 +62,7 @@ inline constexpr std::array<SettingInfo, settingCount> settingTable{{
     {Setting::gate, "gate", 10, 95, 65},
     {Setting::swing, "swing", 0, 60, 0},
     {Setting::tempo, "tempo", 40, 240, 145},
+    {Setting::ccNumber, "ccNumber", 1, 119, 74},
 }};
 
 constexpr const SettingInfo& info(Setting s)

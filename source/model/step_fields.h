@@ -16,14 +16,16 @@ enum class StepField
     chance,   // percent of the cycles in which the step plays
     ratchet,  // hits the step is split into
     octave,   // shift of the step's notes, in octaves
+    cc,       // value of the phrase's controller sent at the step's onset
 };
 
-constexpr int stepFieldCount = 5;
+constexpr int stepFieldCount = 6;
 
 // One step field as every part of the instrument reads it: its name in stored data, the values
 // it takes and the value of a fresh step. The fresh value of velocity and gate (0) lies outside
-// their range and means automatic: the accent's velocity, the phrase's NOTE LENGTH. The fresh
-// value of every field plays the step exactly as a step without the field.
+// their range and means automatic: the accent's velocity, the phrase's NOTE LENGTH; that of the
+// controller (-1) means none is sent. The fresh value of every field plays the step exactly as a
+// step without the field.
 struct StepFieldInfo
 {
     StepField id;
@@ -38,6 +40,7 @@ inline constexpr std::array<StepFieldInfo, stepFieldCount> stepFieldTable{{
     {StepField::chance, "chance", 0, 100, 100},
     {StepField::ratchet, "ratchet", 1, 4, 1},
     {StepField::octave, "octave", -1, 1, 0},
+    {StepField::cc, "cc", 0, 127, -1},
 }};
 
 constexpr const StepFieldInfo& info(StepField f)
@@ -45,7 +48,8 @@ constexpr const StepFieldInfo& info(StepField f)
     return stepFieldTable[static_cast<size_t>(f)];
 }
 
-// Whether the field's fresh value stands for a value the phrase decides (velocity, gate).
+// Whether the field's fresh value lies outside its range: a value the phrase decides (velocity,
+// gate) or none at all (cc).
 constexpr bool hasAutomatic(StepField f)
 {
     return info(f).defaultValue < info(f).low || info(f).defaultValue > info(f).high;

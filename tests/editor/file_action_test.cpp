@@ -115,14 +115,16 @@ TEST_F(FileActions, RefusedPhraseKeepsEverything)
     const juce::File newer = file("newer.velto");
     ASSERT_TRUE(tavr::savePhraseFile(test_melodies::rich(), newer));
     const juce::String current = "version=\"" + juce::String(tavr::melodyFormat) + "\"";
-    ASSERT_TRUE(newer.replaceWithText(newer.loadFileAsString().replace(current, "version=\"3\"")));
+    const juce::String later(tavr::melodyFormat + 1);
+    ASSERT_TRUE(
+        newer.replaceWithText(newer.loadFileAsString().replace(current, "version=\"" + later + "\"")));
 
     const std::pair<juce::File, juce::String> cases[] = {
         {invalid, failed},
         {big, failed},
         {file("missing.velto"), failed},
-        {newer, "This phrase was saved by a newer VELTO (format 3); this version reads up to format " +
-                    juce::String(tavr::melodyFormat) + "."}};
+        {newer, "This phrase was saved by a newer VELTO (format " + later +
+                    "); this version reads up to format " + juce::String(tavr::melodyFormat) + "."}};
     for (const auto& [f, said] : cases)
     {
         SCOPED_TRACE(f.getFileName());

@@ -77,9 +77,9 @@ class StepLaneTest : public editor_test::EditorTest
 
 TEST_F(StepLaneTest, TheChooserOffersEveryFieldAndEachHasATooltip)
 {
-    const char* const captions[] = {"VELOCITY", "LENGTH", "CHANCE", "RATCHET", "OCTAVE"};
-    ASSERT_EQ(chooser().getNumItems(), 5);
-    for (int i = 0; i < 5; ++i)
+    const char* const captions[] = {"VELOCITY", "LENGTH", "CHANCE", "RATCHET", "OCTAVE", "CC"};
+    ASSERT_EQ(chooser().getNumItems(), 6);
+    for (int i = 0; i < 6; ++i)
     {
         EXPECT_EQ(chooser().getItemText(i), captions[i]);
         editor_test::choose(chooser(), i + 1);
@@ -87,7 +87,7 @@ TEST_F(StepLaneTest, TheChooserOffersEveryFieldAndEachHasATooltip)
         EXPECT_TRUE(lane().getTooltip().endsWithChar('.')) << captions[i];
         EXPECT_TRUE(lane().getTooltip().contains("Alt-click")) << captions[i];
     }
-    EXPECT_EQ(chooser().getText(), "OCTAVE");
+    EXPECT_EQ(chooser().getText(), "CC");
     EXPECT_TRUE(chooser().getTooltip().isNotEmpty());
 }
 
@@ -199,6 +199,67 @@ TEST_F(StepLaneTest, UpAndDownChangeTheSelectedStepFromWhatItPlays)
     EXPECT_FALSE(key(juce::KeyPress::upKey, ModifierKeys::altModifier));
 }
 
+TEST_F(StepLaneTest, TheCcLaneDrawsControllerValuesReturnsStepsToNoneAndChoosesTheController)
+{
+    use(sixteen());
+    auto& controller = control<juce::ComboBox>("ccNumber");
+    EXPECT_FALSE(controller.isVisible()) << "only beside the CC lane";
+    editor_test::choose(chooser(), 6);
+    ASSERT_TRUE(controller.isVisible());
+    EXPECT_EQ(controller.getText(), "Filter cutoff (74)");
+    EXPECT_EQ(controller.getNumItems(), 119);
+    const std::pair<int, const char*> named[] = {
+        {1, "Mod wheel (1)"},   {7, "Volume (7)"},    {10, "Pan (10)"},    {11, "Expression (11)"},
+        {71, "Resonance (71)"}, {72, "Release (72)"}, {73, "Attack (73)"}, {2, "CC 2"},
+        {119, "CC 119"}};
+    for (const auto& [number, text] : named)
+        EXPECT_EQ(controller.getItemText(number - 1), text);
+
+    const auto before = working();
+    const size_t entries = history().undoCount();
+    press(columnMiddle(0), 798); // the top: 127
+    drag(columnMiddle(1), 841);  // the foot: 0
+    drag(columnMiddle(2), 820);
+    release(columnMiddle(2), 820);
+    EXPECT_EQ(step(0).cc, 127);
+    EXPECT_EQ(step(1).cc, 0);
+    EXPECT_EQ(step(2).cc, 62);
+    EXPECT_EQ(step(3).cc, -1);
+    EXPECT_EQ(history().undoCount(), entries + 1);
+    const auto drawn = working();
+
+    press(columnMiddle(1), 810, altLeft); // none again
+    release(columnMiddle(1), 810);
+    EXPECT_EQ(step(1).cc, -1);
+    press(columnMiddle(2), 810, left, 2);
+    release(columnMiddle(2), 810);
+    EXPECT_EQ(step(2).cc, -1);
+
+    // From none the keys start at the lowest value.
+    select(5);
+    EXPECT_TRUE(key(juce::KeyPress::downKey));
+    EXPECT_EQ(step(5).cc, 0);
+    EXPECT_TRUE(key(juce::KeyPress::upKey, ModifierKeys::shiftModifier));
+    EXPECT_EQ(step(5).cc, 10);
+
+    editor_test::choose(controller, 1);
+    EXPECT_EQ(working().ccNumber, 1);
+    EXPECT_EQ(processor.melody(), working()); // playback sends to the new controller
+    processor.session().undo();
+    EXPECT_EQ(working().ccNumber, 74);
+    EXPECT_EQ(controller.getText(), "Filter cutoff (74)");
+    for (int i = 0; i < 4; ++i)
+        processor.session().undo();
+    EXPECT_EQ(working(), drawn);
+    processor.session().undo();
+    EXPECT_EQ(working(), before);
+    processor.session().redo();
+    EXPECT_EQ(working(), drawn);
+
+    editor_test::choose(chooser(), 1);
+    EXPECT_FALSE(controller.isVisible());
+}
+
 namespace
 {
 // Explicit and automatic values side by side, accents and rests among them, ratchets in the roll.
@@ -216,6 +277,8 @@ tavr::Melody expressive()
     }
     m = test_melodies::withExpression(m);
     m.steps[2].chance = 100; // untouched, as an outline
+    for (int i = 0; i < m.length; i += 3)
+        m.steps[static_cast<size_t>(i)].cc = (i * 29) % 128; // the other steps send nothing
     return m;
 }
 } // namespace
@@ -231,11 +294,9 @@ TEST_F(StepLaneTest, TheLaneReadsAsItsReferencesAtEveryDisplaySize)
         int width, height, field;
         const char* reference;
     };
-    const Case cases[] = {{720, 624, 1, "lane_velocity_60.png"},
-                          {1200, 1040, 1, "lane_velocity_100.png"},
-                          {1800, 1560, 1, "lane_velocity_150.png"},
-                          {1200, 1040, 3, "lane_chance_100.png"},
-                          {1200, 1040, 5, "lane_octave_100.png"}};
+    const Case cases[] = {{720, 624, 1, "lane_velocity_60.png"},    {1200, 1040, 1, "lane_velocity_100.png"},
+                          {1800, 1560, 1, "lane_velocity_150.png"}, {1200, 1040, 3, "lane_chance_100.png"},
+                          {1200, 1040, 5, "lane_octave_100.png"},   {1200, 1040, 6, "lane_cc_100.png"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.reference);

@@ -273,6 +273,7 @@ TEST_F(EditorTest, EveryControlHasItsDesignBoundsAndScalesWithTheWindow)
         {"saveMidi", {632, 972, 148, 32}},      {"dragMidi", {792, 972, 164, 32}},
         {"exportCycles", {968, 972, 188, 32}},  {"stepLane", {24, 798, 1128, 44}},
         {"laneCaption", {360, 852, 50, 28}},    {"lane", {414, 852, 200, 28}},
+        {"ccNumber", {514, 852, 182, 28}}, // shown with the CC lane, which narrows the lane chooser
     };
     for (int i = 0; i < 8; ++i)
     {

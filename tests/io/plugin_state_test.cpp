@@ -174,6 +174,7 @@ TEST(StateBlob, TheExportsCycleCountIsKeptAndAStateOfAnEarlierFormatHasOne)
     first.removeChild(state_cases::paramChild(first, "transpose"), nullptr);
     juce::ValueTree melody = first.getChildWithName("MELODY");
     melody.setProperty("version", 1, nullptr);
+    melody.removeProperty("ccNumber", nullptr);
     for (juce::ValueTree step : melody)
         for (const auto& field : tavr::stepFieldTable)
             step.removeProperty(field.name, nullptr);

@@ -311,7 +311,7 @@ TEST(Settings, EachSettingIsDescribedOnceAndConsistently)
             }
         }
     }
-    EXPECT_EQ(labelled, 8); // the eight boxes of the window; the other six are numbers
+    EXPECT_EQ(labelled, 9); // the eight boxes of the window and the controller; the other six are numbers
     // The phrase length takes every step count; its labels name the bars.
     EXPECT_TRUE(tavr::accepts(tavr::Setting::length, 13));
     EXPECT_EQ(tavr::labelIndex(tavr::Setting::length, 13), -1);

@@ -29,15 +29,35 @@ juce::ValueTree throughXml(const juce::ValueTree& tree)
     return juce::ValueTree::fromXml(tree.toXmlString());
 }
 
-// The tree a build of format 1 wrote for a melody: its steps without the step fields.
-juce::ValueTree versionOneTree(const Melody& m)
+// The tree a build of format 2 wrote for a melody: no controller, no controller values.
+juce::ValueTree versionTwoTree(const Melody& m)
 {
     juce::ValueTree tree = tavr::melodyTree(m);
+    tree.setProperty("version", 2, nullptr);
+    tree.removeProperty("ccNumber", nullptr);
+    for (juce::ValueTree step : tree)
+        step.removeProperty("cc", nullptr);
+    return tree;
+}
+
+// The tree a build of format 1 wrote for a melody: besides, its steps without the step fields.
+juce::ValueTree versionOneTree(const Melody& m)
+{
+    juce::ValueTree tree = versionTwoTree(m);
     tree.setProperty("version", 1, nullptr);
     for (juce::ValueTree step : tree)
         for (const auto& field : tavr::stepFieldTable)
             step.removeProperty(field.name, nullptr);
     return tree;
+}
+
+// A melody whose steps hold controller values, sent to the modulation wheel.
+Melody withControllers(Melody m)
+{
+    m.ccNumber = 1;
+    for (int i = 0; i < tavr::maxSteps; i += 3)
+        m.steps[static_cast<size_t>(i)].cc = (i * 13) % 128;
+    return m;
 }
 } // namespace
 
@@ -45,11 +65,11 @@ TEST(MelodyTree, ShapeAndOrderOfWrittenTree)
 {
     const auto tree = tavr::melodyTree(sample());
     EXPECT_EQ(tree.getType().toString(), "MELODY");
-    ASSERT_EQ(tree.getNumProperties(), 16);
+    ASSERT_EQ(tree.getNumProperties(), 17);
     const char* order[] = {"version",     "seed",   "key",   "octave", "scale",   "harmony",
                            "progression", "length", "style", "range",  "density", "accents",
-                           "slides",      "gate",   "swing", "tempo"};
-    for (int i = 0; i < 16; ++i)
+                           "slides",      "gate",   "swing", "tempo",  "ccNumber"};
+    for (int i = 0; i < 17; ++i)
         EXPECT_EQ(tree.getPropertyName(i).toString(), order[i]);
     EXPECT_EQ(tree["seed"].toString(), "4294967295");
     ASSERT_EQ(tree.getNumChildren(), 64);
@@ -128,7 +148,7 @@ TEST(MelodyTree, StrictReaderRefusesMalformedFormsAndLeavesTargetAlone)
         {"65 children", [](juce::ValueTree& t) { t.appendChild(t.getChild(0).createCopy(), nullptr); }},
         {"17th property", setText("extra", "1")},
         {"missing property", [](juce::ValueTree& t) { t.removeProperty("swing", nullptr); }},
-        {"version 3, newer than this build", setText("version", "3")},
+        {"version 4, newer than this build", setText("version", "4")},
         {"version missing",
          [](juce::ValueTree& t)
          {
@@ -243,15 +263,18 @@ TEST(MelodyTree, PropertyOrderDoesNotMatterForReading)
     EXPECT_EQ(target, m);
 }
 
-TEST(MelodyTree, ATreeOfFormat2WrittenByThisBuildReopensWithEveryStepField)
+TEST(MelodyTree, ATreeOfFormat3WrittenByThisBuildReopensWithEveryStepFieldAndTheController)
 {
-    const Melody m = test_melodies::withExpression(test_melodies::rich());
+    const Melody m = withControllers(test_melodies::withExpression(test_melodies::rich()));
     ASSERT_TRUE(tavr::isValid(m));
     const juce::ValueTree tree = tavr::melodyTree(m);
-    EXPECT_EQ(static_cast<int>(tree["version"]), 2);
-    ASSERT_EQ(tree.getChild(5).getNumProperties(), 10);
+    EXPECT_EQ(static_cast<int>(tree["version"]), 3);
+    EXPECT_EQ(tree["ccNumber"].toString(), "1");
+    ASSERT_EQ(tree.getChild(5).getNumProperties(), 11);
     EXPECT_EQ(tree.getChild(5)["velocity"].toString(), "55");
     EXPECT_EQ(tree.getChild(5)["octave"].toString(), "1");
+    EXPECT_EQ(tree.getChild(5)["cc"].toString(), "-1");
+    EXPECT_EQ(tree.getChild(6)["cc"].toString(), "78");
     EXPECT_EQ(tree.getChild(63)["ratchet"].toString(), "4");
     for (const auto& read : {tree, throughXml(tree)})
     {
@@ -259,6 +282,28 @@ TEST(MelodyTree, ATreeOfFormat2WrittenByThisBuildReopensWithEveryStepField)
         ASSERT_TRUE(tavr::readMelody(read, target));
         EXPECT_EQ(target, m);
     }
+}
+
+TEST(MelodyTree, TheUpgradeFromFormat2GivesNoControllerValuesAndTheFilterCutoff)
+{
+    const Melody expressive = test_melodies::withExpression(test_melodies::rich());
+    // The controller values of the melody do not reach a tree of format 2.
+    const juce::ValueTree old = versionTwoTree(withControllers(expressive));
+    ASSERT_EQ(old.getChild(0).getNumProperties(), 10);
+    ASSERT_FALSE(old.hasProperty("ccNumber"));
+    Melody target;
+    ASSERT_TRUE(tavr::readMelody(throughXml(old), target));
+    EXPECT_EQ(target, expressive);
+    EXPECT_EQ(target.ccNumber, 74);
+    for (const auto& step : target.steps)
+        EXPECT_EQ(step.cc, -1);
+
+    // What never was a tree of format 2 stays refused: a controller value without the controller.
+    juce::ValueTree mixed = old.createCopy();
+    mixed.getChild(3).setProperty("cc", 200, nullptr);
+    Melody untouched = withControllers(expressive);
+    EXPECT_FALSE(tavr::readMelody(mixed, untouched));
+    EXPECT_EQ(untouched, withControllers(expressive));
 }
 
 TEST(MelodyTree, TheUpgradeFromFormat1GivesEveryStepTheFieldsDefaults)

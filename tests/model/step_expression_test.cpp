@@ -57,10 +57,13 @@ TEST(StepExpression, AFreshStepHoldsTheDefaultsOfTheTableAndPlaysAsAStepWithoutT
     EXPECT_TRUE(tavr::hasAutomatic(tavr::StepField::velocity));
     EXPECT_TRUE(tavr::hasAutomatic(tavr::StepField::gate));
     EXPECT_FALSE(tavr::hasAutomatic(tavr::StepField::chance));
+    // No controller value is no value, never one the phrase picks.
+    EXPECT_EQ(tavr::playedValue(tavr::Melody{}, fresh, tavr::StepField::cc), -1);
 
     tavr::Step changed;
     changed.velocity = 100;
     changed.octave = 1;
+    changed.cc = 64;
     tavr::clearExpression(changed);
     EXPECT_EQ(changed, fresh);
 }
@@ -95,6 +98,11 @@ TEST(StepExpression, ValidityOfEveryFieldAtItsBoundsDormantStepsIncluded)
         {"octave 1", [](tavr::Step& s) { s.octave = 1; }, true},
         {"octave 2", [](tavr::Step& s) { s.octave = 2; }, false},
         {"octave -2", [](tavr::Step& s) { s.octave = -2; }, false},
+        {"cc none", [](tavr::Step& s) { s.cc = -1; }, true},
+        {"cc 0", [](tavr::Step& s) { s.cc = 0; }, true},
+        {"cc 127", [](tavr::Step& s) { s.cc = 127; }, true},
+        {"cc 128", [](tavr::Step& s) { s.cc = 128; }, false},
+        {"cc -2", [](tavr::Step& s) { s.cc = -2; }, false},
     };
     for (const auto& c : cases)
         for (const int index : {0, 63})
@@ -416,4 +424,31 @@ TEST(StepCommands, TransformsMoveWholeStepsAndDegreeShiftsLeaveTheExpression)
                   expressionOf(m.steps[static_cast<size_t>(i)]))
             << i;
     }
+}
+
+TEST(StepController, AStepSendsItsValueOnlyInTheCyclesItPlays)
+{
+    Melody m;
+    m.length = 16;
+    m.seed = 99;
+    m.steps[0].cc = 0;
+    m.steps[1].cc = 127;
+    m.steps[1].chance = 50;
+    m.steps[2].cc = 64;
+    m.steps[2].rest = true;
+    m.steps[3].cc = 10;
+    m.steps[3].ratchet = 4;
+    int sent = 0;
+    for (int64_t k = 0; k < 64; ++k)
+    {
+        EXPECT_EQ(tavr::cycleStepController(m, k, 0), 0) << "the value 0 is a value";
+        const bool plays = tavr::stepPlays(m, k, 1);
+        EXPECT_EQ(tavr::cycleStepController(m, k, 1), plays ? 127 : -1) << "cycle " << k;
+        sent += plays ? 1 : 0;
+        EXPECT_EQ(tavr::cycleStepController(m, k, 2), -1) << "a rest sends nothing";
+        EXPECT_EQ(tavr::cycleStepController(m, k, 3), 10);
+        EXPECT_EQ(tavr::cycleStepController(m, k, 4), -1);
+    }
+    EXPECT_GT(sent, 0);
+    EXPECT_LT(sent, 64);
 }

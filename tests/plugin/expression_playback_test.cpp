@@ -122,3 +122,82 @@ TEST(ExpressionPlayback, EveryExportedCycleCountEqualsThePlaybackOfThoseCycles)
     for (const int cycles : {1, 2, 4, 8})
         EXPECT_TRUE(played(m, cycles, [] { return 700; }) == exported(m, cycles)) << cycles << " cycles";
 }
+
+namespace
+{
+struct Controller
+{
+    int64_t tick;
+    int number, value;
+    bool operator==(const Controller& o) const
+    {
+        return tick == o.tick && number == o.number && value == o.value;
+    }
+};
+
+// A controller as itself, a note-on as number -1 with its pitch; nothing else is kept.
+void keep(const juce::MidiMessage& msg, int64_t tick, std::vector<Controller>& out)
+{
+    if (msg.isController())
+    {
+        EXPECT_EQ(msg.getChannel(), 1);
+        out.push_back({tick, msg.getControllerNumber(), msg.getControllerValue()});
+    }
+    else if (msg.isNoteOn())
+        out.push_back({tick, -1, msg.getNoteNumber()});
+}
+
+// Every controller and note-on of the processor's output in order while it plays `cycles`
+// cycles from beat 0.
+std::vector<Controller> playedMessages(const tavr::Melody& m, int cycles, int blockSize)
+{
+    velto_test::Rig rig(48000.0, 2, 4096);
+    EXPECT_TRUE(rig.processor.setMelody(m));
+    rig.head.bpm = 120.0;
+    rig.head.isPlaying = true;
+    const int64_t total = static_cast<int64_t>(cycles) * m.length * 6000;
+    std::vector<Controller> out;
+    for (int64_t at = 0; at < total; at += blockSize)
+    {
+        rig.head.ppq = static_cast<double>(at) / 24000.0;
+        rig.block(static_cast<int>(std::min<int64_t>(blockSize, total - at)));
+        for (const auto meta : rig.midi)
+            keep(meta.getMessage(), (at + meta.samplePosition) / samplesPerTick, out);
+    }
+    return out;
+}
+
+std::vector<Controller> exportedMessages(const tavr::Melody& m, int cycles)
+{
+    std::vector<Controller> out;
+    for (const auto* e : tavr::melodySequence(m, cycles))
+        keep(e->message, static_cast<int64_t>(std::llround(e->message.getTimeStamp())), out);
+    return out;
+}
+} // namespace
+
+TEST(ExpressionPlayback, ControllerValuesArePlayedAndExportedAtTheSameStepsBeforeTheirNotes)
+{
+    tavr::Melody m = test_melodies::everyField();
+    m.ccNumber = 11;
+    for (int i = 0; i < m.length; i += 2)
+        m.steps[static_cast<size_t>(i)].cc = 8 * i;
+    ASSERT_TRUE(tavr::isValid(m));
+    for (const int cycles : {1, 8})
+    {
+        const auto played = playedMessages(m, cycles, 700);
+        const auto file = exportedMessages(m, cycles);
+        EXPECT_TRUE(played == file) << cycles << " cycles: playback and export differ";
+        // Exactly the steps with a value that play in a cycle send it, once, at their onset tick.
+        std::vector<Controller> expected;
+        for (int k = 0; k < cycles; ++k)
+            for (int i = 0; i < m.length; ++i)
+                if (const int value = tavr::cycleStepController(m, k, i); value >= 0)
+                    expected.push_back({(static_cast<int64_t>(k) * m.length + i) * 240, 11, value});
+        std::vector<Controller> sent;
+        std::copy_if(played.begin(), played.end(), std::back_inserter(sent),
+                     [](const Controller& c) { return c.number >= 0; });
+        EXPECT_TRUE(sent == expected)
+            << cycles << " cycles: " << sent.size() << " sent, " << expected.size() << " expected";
+    }
+}

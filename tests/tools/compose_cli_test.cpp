@@ -65,7 +65,8 @@ struct Note
 struct MidoView
 {
     int type = -1, tracks = -1, ticksPerBeat = -1, tempo = -1, end = -1;
-    std::vector<Note> notes; // velocity 0 for a note-off
+    std::vector<Note> notes;       // velocity 0 for a note-off
+    std::vector<Note> controllers; // as a note: tick, controller number, value
     bool allOnChannelOne = true;
 };
 
@@ -86,6 +87,12 @@ MidoView readWithMido(const juce::File& file)
         {
             view.notes.push_back({n[0], n[1], n[2]});
             view.allOnChannelOne = view.allOnChannelOne && static_cast<int>(n[3]) == 0;
+        }
+    if (const auto* controllers = json["controllers"].getArray())
+        for (const auto& c : *controllers)
+        {
+            view.controllers.push_back({c[0], c[1], c[2]});
+            view.allOnChannelOne = view.allOnChannelOne && static_cast<int>(c[3]) == 0;
         }
     std::sort(view.notes.begin(), view.notes.end());
     return view;
@@ -348,6 +355,43 @@ TEST_F(ComposeCli, APhraseWithEveryStepFieldIsWrittenAsTheLayoutGivesForEveryCyc
     EXPECT_NE(expectedNotes(m, 1).size() * 8, view.notes.size());
 }
 
+TEST_F(ComposeCli, ControllerValuesOfAPhraseFileAreWrittenAtTheirStepsToTheControllerGiven)
+{
+    Melody m = test_melodies::withExpression(editedPhrase());
+    for (int i = 0; i < m.length; i += 2)
+        m.steps[static_cast<size_t>(i)].cc = (i * 7) % 128;
+    ASSERT_TRUE(tavr::savePhraseFile(m, dir.getChildFile("in.velto")));
+    for (const int number : {74, 1})
+    {
+        std::vector<std::string> command{"--in",  path("in.velto"), "--cycles", "4",
+                                         "--mid", path("out.mid"),  "--velto",  path("out.velto")};
+        if (number != 74)
+            command.insert(command.end(), {"--ccNumber", std::to_string(number)});
+        const Outcome run = compose(command);
+        ASSERT_EQ(run.status, 0) << run.output;
+        Melody expected = m;
+        expected.ccNumber = number;
+        EXPECT_EQ(readPhrase(dir.getChildFile("out.velto")), expected); // the values go through unchanged
+        std::vector<Note> sent;
+        for (int k = 0; k < 4; ++k)
+            for (int n = 0; n < m.length; ++n)
+                if (const int value = tavr::cycleStepController(m, k, n); value >= 0)
+                    sent.push_back(
+                        {static_cast<int>(std::lround((k * m.length * 0.25 + tavr::stepOnset(m, n)) *
+                                                      tavr::midiTicksPerBeat)),
+                         number, value});
+        std::sort(sent.begin(), sent.end());
+        const MidoView view = readWithMido(dir.getChildFile("out.mid"));
+        EXPECT_FALSE(sent.empty());
+        EXPECT_EQ(view.controllers, sent) << "controller " << number;
+        EXPECT_TRUE(view.allOnChannelOne);
+    }
+    const Outcome bad = compose({"--ccNumber", "120", "--velto", path("bad.velto")});
+    EXPECT_EQ(bad.status, 2) << bad.output;
+    EXPECT_NE(bad.output.find("--ccNumber"), std::string::npos) << bad.output;
+    EXPECT_FALSE(dir.getChildFile("bad.velto").exists());
+}
+
 TEST_F(ComposeCli, BadValuesExitWithStatusTwoNameTheOptionAndWriteNothing)
 {
     struct Case
@@ -440,7 +484,9 @@ TEST_F(ComposeCli, UnreadableOrUnfittingPhraseInputWritesNothingAndKeepsExisting
     ASSERT_TRUE(dir.getChildFile("broken.velto").replaceWithText("<MELODY version=\"1\""));
     // Saved by a later VELTO, in a format after this build's.
     const juce::String current = "version=\"" + juce::String(tavr::melodyFormat) + "\"";
-    ASSERT_TRUE(dir.getChildFile("newer.velto").replaceWithText(plain.replace(current, "version=\"3\"")));
+    const std::string later = std::to_string(tavr::melodyFormat + 1);
+    ASSERT_TRUE(dir.getChildFile("newer.velto")
+                    .replaceWithText(plain.replace(current, juce::String("version=\"") + later + "\"")));
 
     struct Case
     {
@@ -454,7 +500,7 @@ TEST_F(ComposeCli, UnreadableOrUnfittingPhraseInputWritesNothingAndKeepsExisting
         {{"--in", path("big.velto")}, 1, "larger than 65536 bytes"},
         {{"--in", path("newer.velto")},
          2,
-         "This phrase was saved by a newer VELTO (format 3); this version reads up to format " +
+         "This phrase was saved by a newer VELTO (format " + later + "); this version reads up to format " +
              std::to_string(tavr::melodyFormat) + "."},
         {{"--in", path("wide.velto"), "--range", "2"},
          2,

@@ -106,6 +106,7 @@ const std::vector<Choice>& choices()
         {Setting::gate, "note length in percent of a step"},
         {Setting::swing, "delay of odd steps in percent of a step"},
         {Setting::tempo, "beats per minute, written into the MIDI file"},
+        {Setting::ccNumber, "controller the steps' CC values are sent to (74: filter cutoff)"},
     };
     return table;
 }
@@ -115,11 +116,12 @@ const char* optionOf(const Choice& c)
     return tavr::info(c.id).name;
 }
 
-// Labels name values only where they are not numbers already (the phrase length and the pitch
-// range are given as numbers).
+// Labels name values only where they are not numbers already (the phrase length, the pitch
+// range and the controller are given as numbers).
 bool takesNames(const Choice& c)
 {
-    return tavr::labels(c.id).count > 0 && c.id != tavr::Setting::length && c.id != tavr::Setting::range;
+    return tavr::labels(c.id).count > 0 && c.id != tavr::Setting::length && c.id != tavr::Setting::range &&
+           c.id != tavr::Setting::ccNumber;
 }
 
 std::string rangeText(const Choice& c)

@@ -115,4 +115,53 @@ void checkOddLength(const juce::File& bundle, CheckLog& log)
                "the exported file ends after three cycles of 13 steps");
 }
 
+void checkControllers(const juce::File& bundle, CheckLog& log)
+{
+    juce::String error;
+    auto plugin = loadBundle(bundle, 48000.0, 512, error);
+    if (!log.expect(plugin.instance != nullptr, "the bundle loads " + error))
+        return;
+    tavr::Melody melody = test_melodies::everyField();
+    melody.ccNumber = 74;
+    for (int i = 0; i < melody.length; i += 3)
+        melody.steps[static_cast<size_t>(i)].cc = 127 - 8 * i;
+    if (!log.expect(giveMelody(*plugin.instance, melody),
+                    "the instance takes the phrase from a project's state"))
+        return;
+
+    using Sent = std::vector<std::tuple<juce::int64, int, int>>; // sample, controller, value
+    constexpr int cycles = 4;
+    const juce::int64 total = static_cast<juce::int64>(cycles) * melody.length * samplesPerStep;
+    Sent played;
+    renderBlocks(*plugin.instance, static_cast<int>(total / 512) + 2,
+                 [&](juce::int64 sample, const juce::MidiMessage& m)
+                 {
+                     if (m.isController() && sample < total)
+                     {
+                         log.expectEqual(m.getChannel(), 1, "the channel of a controller value");
+                         played.emplace_back(sample, m.getControllerNumber(), m.getControllerValue());
+                     }
+                 });
+    Sent expected;
+    for (int k = 0; k < cycles; ++k)
+        for (int i = 0; i < melody.length; ++i)
+            if (const int value = tavr::cycleStepController(melody, k, i); value >= 0)
+                expected.emplace_back((static_cast<juce::int64>(k) * melody.length + i) * samplesPerStep, 74,
+                                      value);
+    Sent exported;
+    for (const auto* e : tavr::melodySequence(melody, cycles))
+        if (e->message.isController())
+            exported.emplace_back(juce::roundToInt(e->message.getTimeStamp()) * samplesPerTick,
+                                  e->message.getControllerNumber(), e->message.getControllerValue());
+
+    // Steps 0, 3, 6, 12 and 15 hold values (9 is a rest), each with a chance below 100.
+    log.expect(!expected.empty() && expected.size() < static_cast<size_t>(cycles * 5),
+               "some steps with values are left out of a cycle by their chance");
+    log.expectEqual(static_cast<int>(played.size()), static_cast<int>(expected.size()),
+                    "controller values sent in four cycles");
+    log.expect(played == expected, "the VST3 build sends exactly the steps' values at their onsets");
+    log.expect(exported == expected, "the exported file holds the same controller values");
+    plugin.instance.reset();
+}
+
 } // namespace velto_host

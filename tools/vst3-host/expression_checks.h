@@ -13,4 +13,9 @@ void checkExpression(const juce::File& bundle, CheckLog& log);
 // its exported file holds: 13 steps a cycle.
 void checkOddLength(const juce::File& bundle, CheckLog& log);
 
+// A phrase with controller values sends, on a rolling host, exactly those values to its
+// controller on channel 1 at their steps' onsets in the cycles the steps play, and its exported
+// MIDI file holds the same.
+void checkControllers(const juce::File& bundle, CheckLog& log);
+
 } // namespace velto_host

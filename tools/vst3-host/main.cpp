@@ -5,6 +5,7 @@
 //   velto-vst3-host transport <bundle>  playback on a transport that rounds its positions
 //   velto-vst3-host expression <bundle> a phrase using every step field plays its exported notes
 //   velto-vst3-host length <bundle>  a 13-step phrase loops every 3.25 beats on the host's grid
+//   velto-vst3-host controllers <bundle> a phrase's controller values are sent as its export holds
 //   velto-vst3-host keys <bundle>    a keyboard played into the instance transposes the phrase
 //   velto-vst3-host save-state <bundle> <phrase.velto> <out>
 //                                    a project's state of an instance playing that phrase
@@ -31,10 +32,11 @@ namespace
 {
 int usage()
 {
-    std::cerr << "usage: velto-vst3-host check|state|transport|expression|length|keys <bundle.vst3>\n"
-                 "       velto-vst3-host save-state <bundle.vst3> <phrase.velto> <out>\n"
-                 "       velto-vst3-host replay <bundle.vst3> <state> [expected]\n"
-                 "       velto-vst3-host bench <bundle.vst3> <null bundle.vst3> [repetitions] [seconds]\n";
+    std::cerr
+        << "usage: velto-vst3-host check|state|transport|expression|length|controllers|keys <bundle.vst3>\n"
+           "       velto-vst3-host save-state <bundle.vst3> <phrase.velto> <out>\n"
+           "       velto-vst3-host replay <bundle.vst3> <state> [expected]\n"
+           "       velto-vst3-host bench <bundle.vst3> <null bundle.vst3> [repetitions] [seconds]\n";
     return 2;
 }
 
@@ -97,6 +99,8 @@ int main(int argc, char* argv[])
         return runChecks(velto_host::checkExpression, bundle);
     if (mode == "length")
         return runChecks(velto_host::checkOddLength, bundle);
+    if (mode == "controllers")
+        return runChecks(velto_host::checkControllers, bundle);
     if (mode == "keys")
         return runChecks(velto_host::checkKeys, bundle);
     return usage();
