@@ -10,7 +10,14 @@
 //                                 N cycles of a phrase using every step field (chances, ratchets,
 //                                 octaves, velocities, lengths) as its exported MIDI file holds
 //                                 them: {"beats": N cycles, "cycles": N, "steps": [...], "notes": [...]}
-//   velto-phrase-notes give-expressive FILE
+//   velto-phrase-notes live N [BEAT SEMITONES]...
+//                                 N cycles of a 13-step phrase in C with a controller value on
+//                                 most steps, as its exported MIDI file holds them, each note that
+//                                 starts at or after a BEAT moved by its SEMITONES (the latest such
+//                                 BEAT counts): {"beats", "cycles", "steps", "notes", "controllers":
+//                                 [[beat, channel, number, value]]}. Fails when the file does not
+//                                 repeat one cycle every 13 sixteenths.
+//   velto-phrase-notes give-expressive|give-live FILE
 //                                 the plug-in state in FILE (the host's text form, or its raw
 //                                 bytes) with that phrase in place of its own, on standard output
 //                                 in the same form; the parameters stay as saved
@@ -26,6 +33,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -74,6 +83,113 @@ int printExpressive(int cycles)
     return 0;
 }
 
+// 13 steps in C, so that a key played against it transposes by its distance from C: a controller
+// value on most steps, a rest that holds one (it sends nothing), a ratchet that holds one (sent
+// once for its three hits). Every chance is 100, so every cycle plays the same.
+tavr::Melody livePhrase()
+{
+    tavr::Melody m;
+    m.length = 13;
+    m.key = 0;
+    m.gate = 65;
+    m.seed = 1313;
+    for (int i = 0; i < m.length; ++i)
+    {
+        auto& s = m.steps[static_cast<size_t>(i)];
+        s.degree = (i * 5) % 11;
+        s.accent = i % 4 == 1;
+        s.slide = i == 6;
+        s.cc = i % 3 == 2 ? -1 : 8 * i + 5;
+    }
+    m.steps[4].rest = true;
+    m.steps[9].ratchet = 3;
+    return m;
+}
+
+// The events of the phrase's exported file (the bytes SAVE MIDI and the composer write), tempo,
+// signature and title left out, in file order, times in ticks.
+std::vector<std::pair<double, juce::MidiMessage>> exportedEvents(const tavr::Melody& melody, int cycles)
+{
+    juce::MemoryBlock bytes;
+    juce::MidiFile file;
+    std::vector<std::pair<double, juce::MidiMessage>> events;
+    if (!tavr::melodyMidiBytes(melody, cycles, bytes))
+        return events;
+    juce::MemoryInputStream in(bytes, false);
+    if (!file.readFrom(in) || file.getNumTracks() != 1)
+        return events;
+    const auto* track = file.getTrack(0);
+    for (const auto* e : *track)
+        if (!e->message.isMetaEvent())
+            events.emplace_back(e->message.getTimeStamp(), e->message);
+    return events;
+}
+
+int printLive(int cycles, const std::vector<std::pair<double, int>>& keys)
+{
+    const tavr::Melody melody = livePhrase();
+    const auto events = exportedEvents(melody, cycles);
+    // Cycle k of the file must be its first cycle moved by k x 13 sixteenths, event for event.
+    const auto one = exportedEvents(melody, 1);
+    const double period = 13 * 0.25 * tavr::midiTicksPerBeat;
+    bool loops = !one.empty() && events.size() == one.size() * static_cast<size_t>(cycles);
+    for (size_t i = 0; loops && i < events.size(); ++i)
+    {
+        const auto& [at, message] = one[i % one.size()];
+        loops = events[i].first == at + static_cast<double>(i / one.size()) * period &&
+                events[i].second.getDescription() == message.getDescription();
+    }
+    if (!loops)
+    {
+        std::fprintf(stderr, "velto-phrase-notes: the exported file does not repeat its first cycle every "
+                             "13 sixteenths\n");
+        return 1;
+    }
+    const auto transposition = [&](double beat)
+    {
+        int t = 0;
+        for (const auto& [from, semitones] : keys)
+            if (beat >= from)
+                t = semitones;
+        return t;
+    };
+    std::printf("{\"beats\": %.17g, \"cycles\": %d, \"steps\": [", cycles * melody.length * 0.25, cycles);
+    for (int step = 0; step < cycles * melody.length; ++step)
+        std::printf("%s%.17g", step == 0 ? "" : ", ", step * 0.25);
+    std::printf("], \"notes\": [");
+    const char* separator = "";
+    std::vector<bool> done(events.size(), false);
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        const auto& on = events[i].second;
+        if (!on.isNoteOn())
+            continue;
+        // Its note-off: the next one of its pitch.
+        size_t off = i + 1;
+        while (off < events.size() && (done[off] || !events[off].second.isNoteOff() ||
+                                       events[off].second.getNoteNumber() != on.getNoteNumber()))
+            ++off;
+        if (off == events.size())
+            return 1;
+        done[off] = true;
+        const double start = events[i].first / tavr::midiTicksPerBeat;
+        std::printf("%s[%d, %d, %.17g, %.17g]", separator, on.getNoteNumber() + transposition(start),
+                    on.getVelocity(), start, events[off].first / tavr::midiTicksPerBeat);
+        separator = ", ";
+    }
+    std::printf("], \"controllers\": [");
+    separator = "";
+    for (const auto& [at, message] : events)
+        if (message.isController())
+        {
+            std::printf("%s[%.17g, %d, %d, %d]", separator, at / tavr::midiTicksPerBeat, message.getChannel(),
+                        message.getControllerNumber(), message.getControllerValue());
+            separator = ", ";
+        }
+    std::printf("]}\n");
+    return 0;
+}
+
 // Restores `processor` from the state saved in `path`, the host's text form or raw bytes;
 // `wasText` says which. A refused state leaves the defaults, which the checks tell from the
 // values they set.
@@ -93,12 +209,12 @@ bool restore(const char* path, VeltoProcessor& processor, bool& wasText)
     return true;
 }
 
-int giveExpressive(const char* path)
+int givePhrase(const char* path, const tavr::Melody& melody)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
     VeltoProcessor processor;
     bool wasText = false;
-    if (!restore(path, processor, wasText) || !processor.setMelody(test_melodies::everyField()))
+    if (!restore(path, processor, wasText) || !processor.setMelody(melody))
         return 1;
     juce::MemoryBlock next;
     processor.getStateInformation(next);
@@ -133,7 +249,16 @@ int main(int argc, char* argv[])
 {
     if (argc > 2 && std::strcmp(argv[1], "expressive") == 0)
         return printExpressive(std::atoi(argv[2]));
+    if (argc > 2 && std::strcmp(argv[1], "live") == 0)
+    {
+        std::vector<std::pair<double, int>> keys;
+        for (int i = 3; i + 1 < argc; i += 2)
+            keys.emplace_back(std::atof(argv[i]), std::atoi(argv[i + 1]));
+        return printLive(std::atoi(argv[2]), keys);
+    }
     if (argc > 2 && std::strcmp(argv[1], "give-expressive") == 0)
-        return giveExpressive(argv[2]);
+        return givePhrase(argv[2], test_melodies::everyField());
+    if (argc > 2 && std::strcmp(argv[1], "give-live") == 0)
+        return givePhrase(argv[2], livePhrase());
     return argc > 1 ? printParameters(argv[1]) : printPhrase();
 }
