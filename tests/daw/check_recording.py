@@ -84,6 +84,17 @@ class Tally:
             self.details.append(f"  {kind}: {text}")
 
 
+def take_nearest(recorded, beat, taken, fits):
+    """The index of the recorded item (its beat first) nearest `beat`, less than half a step away,
+    that `fits` and is not in `taken` yet, now added to it; None when there is none."""
+    near = [i for i, item in enumerate(recorded) if i not in taken and fits(item) and abs(item[0] - beat) < 0.125]
+    if not near:
+        return None
+    i = min(near, key=lambda j: abs(recorded[j][0] - beat))
+    taken.add(i)
+    return i
+
+
 def check_events(due, recorded, begin, end, start_margin, tol, tally):
     """`due`: (beat, bytes) of every event but notes that belongs in the take."""
     tally.counts["events"] += len(recorded)
@@ -93,13 +104,11 @@ def check_events(due, recorded, begin, end, start_margin, tol, tally):
         if not (required or begin - tol <= beat < end + tol):
             continue
         tally.counts["events due"] += required
-        near = [i for i, (b, d) in enumerate(recorded) if i not in taken and d == data and abs(b - beat) < 0.125]
-        if not near:
+        i = take_nearest(recorded, beat, taken, lambda event: event[1] == data)
+        if i is None:
             if required:
                 tally.fault("missing events", f"{bytes(data).hex(' ')} at beat {beat:.4f}")
             continue
-        i = min(near, key=lambda j: abs(recorded[j][0] - beat))
-        taken.add(i)
         if abs(recorded[i][0] - beat) > tol:
             tally.fault("events early or late", f"{bytes(data).hex(' ')} due at beat {beat:.4f} came at "
                                                  f"{recorded[i][0]:.4f}")
@@ -172,13 +181,11 @@ def check_take(phrase, recording, begin, end, tol, tally, landing=None, passed=(
     taken = set()
     for on, off, pitch, velocity, required in expected:
         tally.counts["expected"] += required
-        near = [i for i, n in enumerate(notes) if i not in taken and n[2] == pitch and abs(n[0] - on) < 0.125]
-        if not near:
+        i = take_nearest(notes, on, taken, lambda note: note[2] == pitch)
+        if i is None:
             if required:
                 tally.fault("missing", f"note {pitch} at beat {on:.4f}")
             continue
-        i = min(near, key=lambda j: abs(notes[j][0] - on))
-        taken.add(i)
         got_on, got_off, _, got_velocity = notes[i]
         if abs(got_on - on) > tol:
             tally.fault("early or late", f"note {pitch} due at beat {on:.4f} came at {got_on:.4f} "
