@@ -102,10 +102,12 @@ KEYS = [
     (14.1, 0, mido.Message("note_on", channel=15, note=36, velocity=1)),  # C2, on channel 16
     (14.2, None, mido.Message("note_on", channel=15, note=36, velocity=0)),  # a note-off as a note-on
 ]
-# Every other kind of event, once each (Ardour plays a single controller point as one event). The
-# formats that pass it: Ardour hands a VST3 plug-in controllers, pitch bend and channel pressure
-# only as parameters of a MIDI mapping, which VELTO does not offer, and system exclusive framed
-# differently from what the framework's VST3 wrapper expects, so the VST3 build gets none of those.
+# Every other kind of event, once each (Ardour plays a single controller point as one event), with
+# the formats that pass it. Ardour hands a VST3 plug-in controllers, pitch bend and channel
+# pressure only as parameters of a MIDI mapping, which VELTO does not offer; and system exclusive
+# with its F0 and F7, around which the framework's VST3 wrapper puts another F0 and F7, so the
+# message the instrument passes on ends at the inner F7 and goes back to Ardour without one. Only
+# polyphonic pressure arrives in the VST3 build as the event it was.
 OTHER = [
     (1.3, ("lv2", "vst3"), mido.Message("polytouch", channel=0, note=60, value=50)),
     (2.6, ("lv2",), mido.Message("control_change", channel=0, control=1, value=64)),
