@@ -144,7 +144,8 @@ def give_keys(session):
     counter = re.search(r' id-counter="(\d+)"', text)
     playlist = re.search(r'(<Playlist [^>]*name="VELTO"[^>]*)/>', text)
     if not counter or not playlist or "<Sources/>" not in text or "<Regions/>" not in text:
-        sys.exit("give_phrase.py: the session is not one the keep scenario made (no sources, an empty VELTO playlist)")
+        sys.exit("give_phrase.py: the session is not one the keep scenario made "
+                 "(no sources, an empty VELTO playlist)")
     source, whole, placed = (int(counter.group(1)) + i for i in range(3))
     region = (f'muted="0" opaque="1" locked="0" video-locked="0" automatic="0" import="0" external="0" '
               f'sync-marked="0" left-of-split="0" right-of-split="0" hidden="0" position-locked="0" '
@@ -156,7 +157,8 @@ def give_keys(session):
             + text[playlist.end():])
     text = text.replace("<Sources/>", f'<Sources>\n    <Source name="keys.mid" type="midi" flags="" id="{source}" '
                                       f'natural-position="a0" origin=""/>\n  </Sources>')
-    text = text.replace("<Regions/>", f'<Regions>\n    <Region name="keys" whole-file="1" {region} id="{whole}"/>\n  </Regions>')
+    text = text.replace("<Regions/>", f'<Regions>\n    <Region name="keys" whole-file="1" {region} id="{whole}"/>'
+                                      f'\n  </Regions>')
     text = text.replace(counter.group(0), f' id-counter="{placed + 1}"')
     with open(path, "w") as f:
         f.write(text)

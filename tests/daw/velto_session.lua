@@ -291,7 +291,8 @@ local function reopenFixture()
     if transposeFractions[scenario] then
         stage("setting Transpose")
         local c = parameterControls(velto, { transpose = "Transpose" }).transpose
-        c:set_value(c:lower() + transposeFractions[scenario] * (c:upper() - c:lower()), PBD.GroupControlDisposition.NoGroup)
+        c:set_value(c:lower() + transposeFractions[scenario] * (c:upper() - c:lower()),
+                    PBD.GroupControlDisposition.NoGroup)
         settle()
         summary.transpose = (c:get_value() - c:lower()) / (c:upper() - c:lower())
     end
