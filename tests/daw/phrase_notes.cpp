@@ -9,14 +9,13 @@
 //   velto-phrase-notes expressive N
 //                                 N cycles of a phrase using every step field (chances, ratchets,
 //                                 octaves, velocities, lengths) as its exported MIDI file holds
-//                                 them: {"beats": N cycles, "cycles": N, "steps": [...], "notes": [...]}
+//                                 them: {"beats": N cycles, "cycles": N, "steps": [...], "notes": [...],
+//                                 "controllers": [[beat, channel, number, value]]}
 //   velto-phrase-notes live N [BEAT SEMITONES]...
-//                                 N cycles of a 13-step phrase in C with a controller value on
-//                                 most steps, as its exported MIDI file holds them, each note that
-//                                 starts at or after a BEAT moved by its SEMITONES (the latest such
-//                                 BEAT counts): {"beats", "cycles", "steps", "notes", "controllers":
-//                                 [[beat, channel, number, value]]}. Fails when the file does not
-//                                 repeat one cycle every 13 sixteenths.
+//                                 the same of a 13-step phrase in C with a controller value on most
+//                                 steps, each note that starts at or after a BEAT moved by its
+//                                 SEMITONES (the latest such BEAT counts). Fails when the file does
+//                                 not repeat its first cycle every 13 sixteenths.
 //   velto-phrase-notes give-expressive|give-live FILE
 //                                 the plug-in state in FILE (the host's text form, or its raw
 //                                 bytes) with that phrase in place of its own, on standard output
@@ -57,32 +56,6 @@ int printPhrase()
     return 0;
 }
 
-// The reference is the exported file itself: its note events, back from MIDI ticks to beats.
-int printExpressive(int cycles)
-{
-    const tavr::Melody melody = test_melodies::everyField();
-    std::printf("{\"beats\": %.17g, \"cycles\": %d, \"steps\": [", cycles * melody.length * 0.25, cycles);
-    for (int cycle = 0; cycle < cycles; ++cycle)
-        for (int step = 0; step < melody.length; ++step)
-            std::printf("%s%.17g", cycle + step == 0 ? "" : ", ",
-                        cycle * melody.length * 0.25 + tavr::stepOnset(melody, step));
-    std::printf("], \"notes\": [");
-    const char* separator = "";
-    const auto sequence = tavr::melodySequence(melody, cycles);
-    for (int i = 0; i < sequence.getNumEvents(); ++i)
-    {
-        const auto* on = sequence.getEventPointer(i);
-        if (!on->message.isNoteOn() || on->noteOffObject == nullptr)
-            continue;
-        std::printf("%s[%d, %d, %.17g, %.17g]", separator, on->message.getNoteNumber(),
-                    on->message.getVelocity(), on->message.getTimeStamp() / tavr::midiTicksPerBeat,
-                    on->noteOffObject->message.getTimeStamp() / tavr::midiTicksPerBeat);
-        separator = ", ";
-    }
-    std::printf("]}\n");
-    return 0;
-}
-
 // 13 steps in C, so that a key played against it transposes by its distance from C: a controller
 // value on most steps, a rest that holds one (it sends nothing), a ratchet that holds one (sent
 // once for its three hits). Every chance is 100, so every cycle plays the same.
@@ -106,45 +79,56 @@ tavr::Melody livePhrase()
     return m;
 }
 
-// The events of the phrase's exported file (the bytes SAVE MIDI and the composer write), tempo,
-// signature and title left out, in file order, times in ticks.
-std::vector<std::pair<double, juce::MidiMessage>> exportedEvents(const tavr::Melody& melody, int cycles)
+// The phrase's exported file (the bytes SAVE MIDI and the composer write) read back, its notes
+// paired; empty when it cannot be written or read.
+juce::MidiMessageSequence exportedFile(const tavr::Melody& melody, int cycles)
 {
     juce::MemoryBlock bytes;
     juce::MidiFile file;
-    std::vector<std::pair<double, juce::MidiMessage>> events;
+    juce::MidiMessageSequence track;
     if (!tavr::melodyMidiBytes(melody, cycles, bytes))
-        return events;
+        return track;
     juce::MemoryInputStream in(bytes, false);
     if (!file.readFrom(in) || file.getNumTracks() != 1)
-        return events;
-    const auto* track = file.getTrack(0);
-    for (const auto* e : *track)
-        if (!e->message.isMetaEvent())
-            events.emplace_back(e->message.getTimeStamp(), e->message);
-    return events;
+        return track;
+    track = *file.getTrack(0);
+    track.updateMatchedPairs();
+    return track;
 }
 
-int printLive(int cycles, const std::vector<std::pair<double, int>>& keys)
+// Whether cycle k of `file` is the first cycle alone (`one`) moved by k x 13 sixteenths, event
+// for event; tempo, signature and title are left out.
+bool repeatsEvery13Sixteenths(const juce::MidiMessageSequence& file, const juce::MidiMessageSequence& one,
+                              int cycles)
 {
-    const tavr::Melody melody = livePhrase();
-    const auto events = exportedEvents(melody, cycles);
-    // Cycle k of the file must be its first cycle moved by k x 13 sixteenths, event for event.
-    const auto one = exportedEvents(melody, 1);
-    const double period = 13 * 0.25 * tavr::midiTicksPerBeat;
-    bool loops = !one.empty() && events.size() == one.size() * static_cast<size_t>(cycles);
-    for (size_t i = 0; loops && i < events.size(); ++i)
+    const auto events = [](const juce::MidiMessageSequence& seq)
     {
-        const auto& [at, message] = one[i % one.size()];
-        loops = events[i].first == at + static_cast<double>(i / one.size()) * period &&
-                events[i].second.getDescription() == message.getDescription();
-    }
-    if (!loops)
+        std::vector<const juce::MidiMessage*> found;
+        for (const auto* e : seq)
+            if (!e->message.isMetaEvent())
+                found.push_back(&e->message);
+        return found;
+    };
+    const auto all = events(file);
+    const auto first = events(one);
+    if (first.empty() || all.size() != first.size() * static_cast<size_t>(cycles))
+        return false;
+    for (size_t i = 0; i < all.size(); ++i)
     {
-        std::fprintf(stderr, "velto-phrase-notes: the exported file does not repeat its first cycle every "
-                             "13 sixteenths\n");
-        return 1;
+        const auto& m = *first[i % first.size()];
+        const double at =
+            m.getTimeStamp() + static_cast<double>(i / first.size()) * 13 * 0.25 * tavr::midiTicksPerBeat;
+        if (all[i]->getTimeStamp() != at || all[i]->getDescription() != m.getDescription())
+            return false;
     }
+    return true;
+}
+
+// N cycles of `melody` as its exported file holds them, back from MIDI ticks to beats, each note
+// moved by the latest key (beat, semitones) at or before its start.
+int printExported(const tavr::Melody& melody, int cycles, const std::vector<std::pair<double, int>>& keys)
+{
+    const auto file = exportedFile(melody, cycles);
     const auto transposition = [&](double beat)
     {
         int t = 0;
@@ -154,40 +138,45 @@ int printLive(int cycles, const std::vector<std::pair<double, int>>& keys)
         return t;
     };
     std::printf("{\"beats\": %.17g, \"cycles\": %d, \"steps\": [", cycles * melody.length * 0.25, cycles);
-    for (int step = 0; step < cycles * melody.length; ++step)
-        std::printf("%s%.17g", step == 0 ? "" : ", ", step * 0.25);
-    std::printf("], \"notes\": [");
+    for (int cycle = 0; cycle < cycles; ++cycle)
+        for (int step = 0; step < melody.length; ++step)
+            std::printf("%s%.17g", cycle + step == 0 ? "" : ", ",
+                        cycle * melody.length * 0.25 + tavr::stepOnset(melody, step));
     const char* separator = "";
-    std::vector<bool> done(events.size(), false);
-    for (size_t i = 0; i < events.size(); ++i)
-    {
-        const auto& on = events[i].second;
-        if (!on.isNoteOn())
-            continue;
-        // Its note-off: the next one of its pitch.
-        size_t off = i + 1;
-        while (off < events.size() && (done[off] || !events[off].second.isNoteOff() ||
-                                       events[off].second.getNoteNumber() != on.getNoteNumber()))
-            ++off;
-        if (off == events.size())
-            return 1;
-        done[off] = true;
-        const double start = events[i].first / tavr::midiTicksPerBeat;
-        std::printf("%s[%d, %d, %.17g, %.17g]", separator, on.getNoteNumber() + transposition(start),
-                    on.getVelocity(), start, events[off].first / tavr::midiTicksPerBeat);
-        separator = ", ";
-    }
-    std::printf("], \"controllers\": [");
-    separator = "";
-    for (const auto& [at, message] : events)
-        if (message.isController())
+    std::printf("], \"notes\": [");
+    for (const auto* on : file)
+        if (on->message.isNoteOn() && on->noteOffObject != nullptr)
         {
-            std::printf("%s[%.17g, %d, %d, %d]", separator, at / tavr::midiTicksPerBeat, message.getChannel(),
-                        message.getControllerNumber(), message.getControllerValue());
+            const double start = on->message.getTimeStamp() / tavr::midiTicksPerBeat;
+            std::printf("%s[%d, %d, %.17g, %.17g]", separator,
+                        on->message.getNoteNumber() + transposition(start), on->message.getVelocity(), start,
+                        on->noteOffObject->message.getTimeStamp() / tavr::midiTicksPerBeat);
+            separator = ", ";
+        }
+    separator = "";
+    std::printf("], \"controllers\": [");
+    for (const auto* e : file)
+        if (e->message.isController())
+        {
+            std::printf("%s[%.17g, %d, %d, %d]", separator,
+                        e->message.getTimeStamp() / tavr::midiTicksPerBeat, e->message.getChannel(),
+                        e->message.getControllerNumber(), e->message.getControllerValue());
             separator = ", ";
         }
     std::printf("]}\n");
-    return 0;
+    return file.getNumEvents() > 0 ? 0 : 1;
+}
+
+int printLive(int cycles, const std::vector<std::pair<double, int>>& keys)
+{
+    const tavr::Melody melody = livePhrase();
+    if (!repeatsEvery13Sixteenths(exportedFile(melody, cycles), exportedFile(melody, 1), cycles))
+    {
+        std::fprintf(stderr, "velto-phrase-notes: the exported file does not repeat its first cycle every "
+                             "13 sixteenths\n");
+        return 1;
+    }
+    return printExported(melody, cycles, keys);
 }
 
 // Restores `processor` from the state saved in `path`, the host's text form or raw bytes;
@@ -248,7 +237,7 @@ int printParameters(const char* path)
 int main(int argc, char* argv[])
 {
     if (argc > 2 && std::strcmp(argv[1], "expressive") == 0)
-        return printExpressive(std::atoi(argv[2]));
+        return printExported(test_melodies::everyField(), std::atoi(argv[2]), {});
     if (argc > 2 && std::strcmp(argv[1], "live") == 0)
     {
         std::vector<std::pair<double, int>> keys;
