@@ -8,7 +8,14 @@ EXPECTED_JSON, for a session a release saved: {"parameters": {...}, "phrase": {.
 release held and played; the phrase then comes from there, not from PHRASE_NOTES_PROGRAM, and
 the parameters must be those. A phrase that holds "cycles": N lists the notes of N cycles (each
 cycle's chances drawn anew, as its exported file holds them) once, without repeating them, and
-the take must end within them.
+the take must end within them. Its "controllers" ([beat, channel, number, value]) are due like
+its notes, and "passed" in EXPECTED_JSON ([beat, bytes]) lists the events the instrument was
+handed that must come out as they went in.
+
+Every event that is not a note (controllers, pitch bend, pressure, system exclusive) must be
+one of those, once, at its time within the tolerance, with its bytes: none of the phrase's
+controllers missing, and nothing else, so that an event the instrument was handed and should
+have passed, or passed without being meant to, shows.
 
 Every phrase note whose onset lies inside a take must be there once, at its time within the
 tolerance below, with its velocity and its length; nothing else may be: no extra note-on, no
@@ -46,23 +53,28 @@ def tolerance(bpm, sample_rate):
 
 
 def read_take(take):
-    """The take's note events in file order as (beat on the session timeline, kind, pitch, velocity)."""
+    """The take's note events in file order as (beat on the session timeline, kind, pitch, velocity),
+    and its other events but Ardour's meta events as (beat, bytes)."""
     midi = mido.MidiFile(take["file"])
     offset = take["position"] - take["start"]
-    events, ticks = [], 0
+    notes, others, ticks = [], [], 0
     for msg in mido.merge_tracks(midi.tracks):
         ticks += msg.time
+        beat = offset + ticks / midi.ticks_per_beat
         if msg.type in ("note_on", "note_off"):
             on = msg.type == "note_on" and msg.velocity > 0
-            events.append((offset + ticks / midi.ticks_per_beat, "on" if on else "off", msg.note, msg.velocity))
-    return events
+            notes.append((beat, "on" if on else "off", msg.note, msg.velocity))
+        elif not msg.is_meta:
+            others.append((beat, msg.bytes()))
+    return notes, others
 
 
 class Tally:
     def __init__(self):
         self.counts = dict.fromkeys(["recorded", "expected", "in time", "extra", "re-attack pairs", "missing",
                                      "early or late", "off the grid", "wrong velocity", "wrong length", "hanging",
-                                     "stray note-offs"], 0)
+                                     "stray note-offs", "events", "events due", "events in time", "missing events",
+                                     "events early or late", "extra events"], 0)
         self.details = []
         self.shifts = []  # for each extra note-on: beats to the nearest due note of its pitch
 
@@ -72,10 +84,47 @@ class Tally:
             self.details.append(f"  {kind}: {text}")
 
 
-def check_take(phrase, events, begin, end, tol, tally, landing=None):
-    """`landing`: where the transport landed after a relocate, if the take starts there. The
-    instrument then starts at once, at the landing, every note that sounds at that position
-    (and ends it at its own end): those notes belong in the take as well."""
+def take_nearest(recorded, beat, taken, fits):
+    """The index of the recorded item (its beat first) nearest `beat`, less than half a step away,
+    that `fits` and is not in `taken` yet, now added to it; None when there is none."""
+    near = [i for i, item in enumerate(recorded) if i not in taken and fits(item) and abs(item[0] - beat) < 0.125]
+    if not near:
+        return None
+    i = min(near, key=lambda j: abs(recorded[j][0] - beat))
+    taken.add(i)
+    return i
+
+
+def check_events(due, recorded, begin, end, start_margin, tol, tally):
+    """`due`: (beat, bytes) of every event but notes that belongs in the take."""
+    tally.counts["events"] += len(recorded)
+    taken = set()
+    for beat, data in sorted(due, key=lambda e: e[0]):
+        required = begin + start_margin <= beat < end - tol
+        if not (required or begin - tol <= beat < end + tol):
+            continue
+        tally.counts["events due"] += required
+        i = take_nearest(recorded, beat, taken, lambda event: event[1] == data)
+        if i is None:
+            if required:
+                tally.fault("missing events", f"{bytes(data).hex(' ')} at beat {beat:.4f}")
+            continue
+        if abs(recorded[i][0] - beat) > tol:
+            tally.fault("events early or late", f"{bytes(data).hex(' ')} due at beat {beat:.4f} came at "
+                                                 f"{recorded[i][0]:.4f}")
+        elif required:
+            tally.counts["events in time"] += 1
+    for i, (beat, data) in enumerate(recorded):
+        if i not in taken:
+            tally.fault("extra events", f"{bytes(data).hex(' ')} at beat {beat:.4f}")
+
+
+def check_take(phrase, recording, begin, end, tol, tally, landing=None, passed=()):
+    """`recording`: what read_take gives. `landing`: where the transport landed after a relocate,
+    if the take starts there. The instrument then starts at once, at the landing, every note that
+    sounds at that position (and ends it at its own end): those notes belong in the take as well.
+    `passed`: the events the instrument was handed and must pass on, (beat, bytes)."""
+    events, others = recording
     cycle = phrase["beats"]
     grid = []  # every step onset of every cycle that touches the take
     expected = []  # phrase notes with onset in the take: (on, off, pitch, velocity, required)
@@ -86,8 +135,11 @@ def check_take(phrase, events, begin, end, tol, tally, landing=None):
     # A reference of several cycles ("cycles": N, each cycle's chances drawn anew) holds them all
     # once and does not repeat; one cycle of a phrase repeats over the take.
     repeats = [0] if "cycles" in phrase else range(math.floor(begin / cycle) - 1, math.floor(end / cycle) + 1)
+    due = list(passed)
     for k in repeats:
         grid += [k * cycle + s for s in phrase["steps"]]
+        due += [(k * cycle + beat, [0xB0 | (channel - 1), number, value])
+                for beat, channel, number, value in phrase.get("controllers", [])]
         for pitch, velocity, start, stop in phrase["notes"]:
             on, off = k * cycle + start, k * cycle + stop
             if begin + start_margin <= on < end - tol:
@@ -129,13 +181,11 @@ def check_take(phrase, events, begin, end, tol, tally, landing=None):
     taken = set()
     for on, off, pitch, velocity, required in expected:
         tally.counts["expected"] += required
-        near = [i for i, n in enumerate(notes) if i not in taken and n[2] == pitch and abs(n[0] - on) < 0.125]
-        if not near:
+        i = take_nearest(notes, on, taken, lambda note: note[2] == pitch)
+        if i is None:
             if required:
                 tally.fault("missing", f"note {pitch} at beat {on:.4f}")
             continue
-        i = min(near, key=lambda j: abs(notes[j][0] - on))
-        taken.add(i)
         got_on, got_off, _, got_velocity = notes[i]
         if abs(got_on - on) > tol:
             tally.fault("early or late", f"note {pitch} due at beat {on:.4f} came at {got_on:.4f} "
@@ -149,6 +199,8 @@ def check_take(phrase, events, begin, end, tol, tally, landing=None):
                 tally.fault("hanging", f"note {pitch} from beat {got_on:.4f} never ends")
         elif abs(got_off - off) > tol and not (off >= end - tol and got_off >= end - tol):
             tally.fault("wrong length", f"note {pitch} at beat {on:.4f} ends at {got_off:.4f}, not {off:.4f}")
+
+    check_events(due, others, begin, end, start_margin, tol, tally)
 
     for i, (on, off, pitch, velocity) in enumerate(notes):
         if i in taken:
@@ -274,6 +326,8 @@ def main():
         phrase = expected["phrase"]
     else:
         phrase = json.loads(subprocess.run([phrase_program], check=True, capture_output=True, text=True).stdout)
+    if "transpose" in summary:
+        print(f"{name}: Ardour reads Transpose at {summary['transpose']:.3f} of its range")
     tol = tolerance(max(bpm for _, bpm in summary["tempo"]), summary["sampleRate"])
     takes = summary["takes"]
     harness = harness_faults(summary)
@@ -285,6 +339,7 @@ def main():
               f"({phrase['beats']} beats) the reference holds")
         return 1
     tally = Tally()
+    passed = [(beat, data) for beat, data in (expected or {}).get("passed", [])]
     relocate = summary.get("relocate")
     # Every take runs until the transport stops. (Ardour 7.3 gets the length in beats of a take
     # that crosses a tempo change wrong, so the stop position marks its end.)
@@ -293,11 +348,11 @@ def main():
         for take in takes:
             # A take armed before the transport rolled on from the landing starts there.
             landing = relocate["to"] if relocate and take["position"] <= relocate["to"] + tol else None
-            check_take(phrase, read_take(take), take["position"], end, tol, tally, landing)
+            check_take(phrase, read_take(take), take["position"], end, tol, tally, landing, passed)
         span = ", ".join(f"beats {t['position']:.3f} to {end:.3f}" for t in takes)
     else:
         # Nothing recorded: Ardour keeps no take, so the phrase is counted over the armed span.
-        check_take(phrase, [], summary["armedAt"], summary["stoppedAt"], tol, tally)
+        check_take(phrase, ([], []), summary["armedAt"], summary["stoppedAt"], tol, tally, passed=passed)
         span = f"no take kept (armed from beat {summary['armedAt']:.3f} to {summary['stoppedAt']:.3f})"
     c = tally.counts
     print(f"{name}: {c['recorded']} note-ons recorded, {span}"
@@ -310,7 +365,7 @@ def main():
         shift = sorted(tally.shifts)[len(tally.shifts) // 2]
         print(f"  the extra note-ons lie a median {shift / TICK:+.1f} ticks from the nearest due note of their pitch")
     faults = sum(c[k] for k in ("extra", "missing", "early or late", "wrong velocity", "wrong length", "hanging",
-                                "stray note-offs"))
+                                "stray note-offs", "missing events", "events early or late", "extra events"))
     if c["expected"] < 20:
         print(f"  the take holds only {c['expected']} of the phrase's notes: too short to show anything")
         return 1

@@ -6,7 +6,11 @@
 # release played from it is in SESSION.expected.
 # The expression scenario makes a session as "keep" does, puts the expressive phrase into the
 # instrument's saved state (give_phrase.py), and opens it as reopen-fixture does: the recording
-# must hold the notes of that phrase's exported file for the same cycles.
+# must hold the notes of that phrase's exported file for the same cycles. The live-follow and
+# live-off scenarios do the same with a 13-step phrase with controller values and a MIDI region
+# of keys and other events on the VELTO track, and set "Transpose" before rolling: the recording
+# must hold that phrase's exported notes, transposed from each key on (or not at all with "Off"),
+# its controllers, the other events that pass, and not one of the keys' notes.
 # With VELTO_ARDOUR_KEEP=FOLDER (a folder that does not exist yet) the session, the summary and
 # Ardour's output are kept there for a look.
 set -u
@@ -38,8 +42,9 @@ run_ardour() {
         </dev/null >"$tmp/ardour.log" 2>&1
 }
 
-if [ "$scenario" = expression ]; then
-    # Eight seconds at the kept session's 140 BPM span less than five cycles of the 16 steps.
+if [ "$scenario" = expression ] || [ "$scenario" = live-follow ] || [ "$scenario" = live-off ]; then
+    # Eight seconds at the kept session's 140 BPM span less than five cycles of the 16 steps of
+    # the expressive phrase, and less than six of the 13 steps of the live one.
     kept="$tmp/made"
     run_ardour keep "$kept" "$tmp/made.json"
     if [ ! -s "$tmp/made.json" ] || grep -q '"error"' "$tmp/made.json"; then
@@ -47,8 +52,13 @@ if [ "$scenario" = expression ]; then
         cat "$tmp/ardour.log"
         exit 1
     fi
-    /usr/bin/python3 "$here/give_phrase.py" "$format" "$kept" "$phrase_notes" "$tmp/made.json" 5 || exit 1
-    scenario=reopen-fixture
+    if [ "$scenario" = expression ]; then
+        /usr/bin/python3 "$here/give_phrase.py" "$format" "$kept" "$phrase_notes" "$tmp/made.json" 5 || exit 1
+        scenario=reopen-fixture
+    else
+        /usr/bin/python3 "$here/give_phrase.py" "$format" "$kept" "$phrase_notes" "$tmp/made.json" 6 "$scenario" ||
+            exit 1
+    fi
 fi
 
 if [ -n "$kept" ]; then

@@ -32,6 +32,9 @@ Scenarios:
                   recorded (how tests/fixtures keeps one: its README)
   reopen-fixture  open the session already in the session folder (a copy of one that "keep"
                   made), read the parameters, then record 8 s from bar 1 at the session's tempo
+  live-follow, live-off
+                  as reopen-fixture, with "Transpose" set to "Follow keys" or "Off" in Ardour
+                  before rolling (the session's VELTO track plays a region of keys into it)
 ]]
 
 local format, scenario, sessionDir, summaryPath = arg[1], arg[2], arg[3], arg[4]
@@ -128,20 +131,24 @@ local function addInstrumentTrack()
     return track
 end
 
--- The host's view of the four parameters: a VST3 parameter is listed by its name, an LV2
--- parameter as a property named after its URI.
-local function parameterControls(track)
+-- The host's view of the parameters `names` lists (by ID): a VST3 parameter is listed by its
+-- name, an LV2 parameter as a property named after its URI.
+local function parameterControls(track, names)
+    names = names or parameterNames
     local insert = track:the_instrument():to_automatable()
     local controls = {}
     for param in insert:all_automatable_params():iter() do
         local control = insert:automation_control(param, false)
-        for id, name in pairs(parameterNames) do
+        for id, name in pairs(names) do
             if control:name() == name or control:name():sub(-(#id + 1)) == ":" .. id then controls[id] = control end
         end
     end
-    for id, name in pairs(parameterNames) do assert(controls[id], "Ardour lists no parameter " .. name) end
+    for id, name in pairs(names) do assert(controls[id], "Ardour lists no parameter " .. name) end
     return controls
 end
+
+-- "Transpose" as a fraction of its range in the live scenarios: "Follow keys" or "Off".
+local transposeFractions = { ["live-follow"] = 1.0, ["live-off"] = 0.0 }
 
 -- Each value (or each default the plug-in declares) as a fraction of its parameter's range,
 -- the same for both formats.
@@ -281,6 +288,14 @@ local function reopenFixture()
     stage("reading the parameters")
     settle()
     summary.parameters = { defaults = readParameters(velto, true), afterReopen = readParameters(velto) }
+    if transposeFractions[scenario] then
+        stage("setting Transpose")
+        local c = parameterControls(velto, { transpose = "Transpose" }).transpose
+        c:set_value(c:lower() + transposeFractions[scenario] * (c:upper() - c:lower()),
+                    PBD.GroupControlDisposition.NoGroup)
+        settle()
+        summary.transpose = (c:get_value() - c:lower()) / (c:upper() - c:lower())
+    end
     summary.tempo = { { 0, Temporal.TempoMap.read():tempo_at(Temporal.timepos_t(0)):quarter_notes_per_minute() } }
     playAndRecord(capture, recordFromBar1)
     summary.sessionDir = sessionDir
@@ -294,7 +309,8 @@ local function main()
     assert(backend:set_driver("10x Speed") == 0, "the Dummy backend cannot run ten times faster")
     backend:set_buffer_size(blockSize)
     ARDOUR.config():set_stop_recording_on_xrun(false)
-    if scenario == "reopen-fixture" then
+    local opensSession = scenario == "reopen-fixture" or transposeFractions[scenario] ~= nil
+    if opensSession then
         stage("opening the session")
         assert(load_session(sessionDir, "velto"), "cannot open the session in " .. sessionDir)
     else
@@ -306,7 +322,7 @@ local function main()
         reopen()
     elseif scenario == "keep" then
         keep()
-    elseif scenario == "reopen-fixture" then
+    elseif opensSession then
         reopenFixture()
     elseif scenario == "tempo-relocate" then
         setTempo({ { 0, 120 }, { 8, 140 } })
