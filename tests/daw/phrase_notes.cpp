@@ -98,7 +98,7 @@ int giveExpressive(const char* path)
     const juce::ScopedJuceInitialiser_GUI framework;
     VeltoProcessor processor;
     bool wasText = false;
-    if (!restore(path, processor, wasText) || !processor.setMelody(test_melodies::everyField()))
+    if (!restore(path, processor, wasText) || !processor.session().restore(test_melodies::everyField()))
         return 1;
     juce::MemoryBlock next;
     processor.getStateInformation(next);
