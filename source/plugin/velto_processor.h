@@ -49,7 +49,6 @@ class VeltoProcessor : public juce::AudioProcessor
     velto::PlaybackEngine& engine() { return playback; }
     const velto::PlaybackEngine& engine() const { return playback; }
     velto::EditingSession& session() { return editing; }
-    const velto::EditingSession& session() const { return editing; }
     velto::WindowSize& windowSize() { return window; }
     const velto::WindowSize& windowSize() const { return window; }
     velto::FileMemory& fileMemory() { return files; }

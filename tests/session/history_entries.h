@@ -9,22 +9,24 @@
 namespace session_test
 {
 
-inline std::vector<tavr::Melody> undoEntries(velto::EditHistory h)
+inline std::vector<tavr::Melody> entries(velto::EditHistory h,
+                                         bool (velto::EditHistory::*step)(tavr::Melody&))
 {
     std::vector<tavr::Melody> out;
     tavr::Melody m;
-    while (h.undo(m))
+    while ((h.*step)(m))
         out.push_back(m);
     return out;
 }
 
-inline std::vector<tavr::Melody> redoEntries(velto::EditHistory h)
+inline std::vector<tavr::Melody> undoEntries(const velto::EditHistory& h)
 {
-    std::vector<tavr::Melody> out;
-    tavr::Melody m;
-    while (h.redo(m))
-        out.push_back(m);
-    return out;
+    return entries(h, &velto::EditHistory::undo);
+}
+
+inline std::vector<tavr::Melody> redoEntries(const velto::EditHistory& h)
+{
+    return entries(h, &velto::EditHistory::redo);
 }
 
 } // namespace session_test
