@@ -147,10 +147,12 @@ TEST(Concurrency, HostSavesAndRestoresStateWhileAudioRunsAndTheEditorWorks)
     // The editor's thread is the message thread: its commands go through the session, and the
     // melodies the host restores reach the session there (its queue is not run here).
     juce::MessageManager::getInstance();
+    std::atomic<bool> editorIsMessageThread{false};
     std::thread editor(
         [&]
         {
             juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+            editorIsMessageThread = true;
             for (int i = 0; i < 2000; ++i)
             {
                 if (!p.session().apply([&](tavr::Melody& m) { m = i % 2 == 0 ? a : b; }))
@@ -162,6 +164,9 @@ TEST(Concurrency, HostSavesAndRestoresStateWhileAudioRunsAndTheEditorWorks)
     std::thread host(
         [&]
         {
+            // As in a host, the message thread is settled before the state calls come.
+            while (!editorIsMessageThread.load())
+                std::this_thread::yield();
             for (int i = 0; i < 300; ++i)
             {
                 juce::MemoryBlock blob;
