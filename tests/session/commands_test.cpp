@@ -193,3 +193,22 @@ TEST_F(SessionTest, TheListenersHearNoticesAndAListenerRemovedHearsNothing)
     EXPECT_EQ(heard.notices.size(), 1u);
     session.addListener(&heard); // the fixture removes it
 }
+
+// Regression: a starting point narrows the range to 2 octaves; unlocked dormant steps above the
+// new top were left there, so playback refused the result and the window blamed locks.
+TEST_F(SessionTest, ACommandThatNarrowsTheRangeLowersDormantStepsToo)
+{
+    auto wide = working();
+    wide.scale = 0; // seven degrees
+    wide.range = 3;
+    wide.length = 16; // steps 16..63 dormant
+    for (auto& s : wide.steps)
+        s.degree = 20;
+    use(wide);
+
+    ASSERT_TRUE(session.apply([](tavr::Melody& m) { tavr::applyStartingPoint(m, 3); }));
+    EXPECT_EQ(working().range, 2);
+    EXPECT_EQ(working().steps[40].degree, 13);
+    EXPECT_EQ(exchange.melody(), working());
+    EXPECT_TRUE(heard.notices.empty());
+}
