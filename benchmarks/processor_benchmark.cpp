@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
     const velto_bench::Maker velto = [&](Scene scene) -> std::unique_ptr<juce::AudioProcessor>
     {
         auto p = std::make_unique<VeltoProcessor>();
-        if (scene == Scene::worstCase && !p->setMelody(worst))
+        if (scene == Scene::worstCase && !p->session().restore(worst))
             return nullptr;
         return p;
     };

@@ -22,7 +22,7 @@ int main(int argc, char* argv[])
     const double seconds = argc > 3 ? std::max(0.01, std::atof(argv[3])) : 10.0;
 
     auto processor = std::make_unique<VeltoProcessor>();
-    if (scene == Scene::worstCase && !processor->setMelody(velto_bench::worstCaseMelody()))
+    if (scene == Scene::worstCase && !processor->session().restore(velto_bench::worstCaseMelody()))
         return 1;
     velto_bench::Player player(std::move(processor), scene, block);
     player.cost(0.25); // the first melody takeover and the first notes

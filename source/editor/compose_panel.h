@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/editing_session.h"
 #include "editor/section_panel.h"
 #include "editor/setting_controls.h"
+#include "session/editing_session.h"
 
 #include <array>
 

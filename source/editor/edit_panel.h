@@ -1,10 +1,10 @@
 #pragma once
 
-#include "editor/editing_session.h"
 #include "editor/phrase_roll.h"
 #include "editor/section_panel.h"
 #include "editor/step_details.h"
 #include "editor/step_lane.h"
+#include "session/editing_session.h"
 
 namespace velto
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "editor/editing_session.h"
-#include "editor/export_cycles.h"
-#include "editor/file_memory.h"
-#include "editor/window_size.h"
 #include "engine/playback_engine.h"
+#include "session/editing_session.h"
+#include "session/export_cycles.h"
+#include "session/file_memory.h"
+#include "session/window_size.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "editor/drag_button.h"
-#include "editor/editing_session.h"
 #include "editor/file_dialogs.h"
 #include "editor/section_panel.h"
 #include "model/transforms.h"
+#include "session/editing_session.h"
 
 namespace velto
 {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "editor/drag_button.h"
-#include "editor/editing_session.h"
-#include "editor/export_cycles.h"
-#include "editor/file_memory.h"
 #include "engine/playback_status.h"
 #include "io/file_commands.h"
+#include "session/editing_session.h"
+#include "session/export_cycles.h"
+#include "session/file_memory.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/editing_session.h"
 #include "editor/section_panel.h"
 #include "editor/step_selection.h"
+#include "session/editing_session.h"
 
 #include <array>
 

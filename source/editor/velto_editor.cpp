@@ -148,7 +148,6 @@ void VeltoEditor::fitScreen(bool onlyShrink)
 
 void VeltoEditor::timerCallback()
 {
-    context.session.refresh();
     const auto& status = context.playback.status();
     transport.show(context.session.melody());
     if (context.refusedStateNotice)

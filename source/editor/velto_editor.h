@@ -28,7 +28,7 @@ class VeltoEditor : public juce::AudioProcessorEditor,
     void resized() override;
     bool keyPressed(const juce::KeyPress& key) override;
 
-    // One poll of playback and of melodies changed outside the window.
+    // One poll of playback; the session tells of melodies changed outside the window.
     void timerCallback() override;
     // A short message in the notice line for five seconds.
     void showNotice(const juce::String& text);

@@ -1,5 +1,4 @@
-// The plug-in state and phrase files of the processor: thin members over the formats in io.
-#include "io/phrase_file.h"
+// The plug-in state of the processor: thin members over the format in io.
 #include "io/plugin_state.h"
 #include "plugin/velto_processor.h"
 
@@ -22,7 +21,9 @@ void VeltoProcessor::setStateInformation(const void* data, int sizeInBytes)
         return;
     }
     state.replaceState(restored.parameters);
-    setMelody(restored.melody); // the reader accepts only melodies that setMelody accepts
+    // On whatever thread the host calls: it plays from the next block on, and the window has it
+    // from the message thread. The reader accepts only melodies that playback accepts.
+    editing.restore(restored.melody);
     window.store(restored.editorWidth, restored.editorHeight);
     cycles.store(restored.exportCycles);
     // Only a full path names a folder; the dialogs check it still is one when they open.
@@ -30,15 +31,4 @@ void VeltoProcessor::setStateInformation(const void* data, int sizeInBytes)
                                                                     : juce::File());
     // Playback follows the host again; the engine publishes that at its next block.
     playback.requests().post(velto::TransportRequest::followHost);
-}
-
-bool VeltoProcessor::savePhrase(const juce::File& file)
-{
-    return tavr::savePhraseFile(melody(), file);
-}
-
-bool VeltoProcessor::loadPhrase(const juce::File& file)
-{
-    tavr::Melody loaded;
-    return tavr::loadPhraseFile(file, loaded) && setMelody(loaded);
 }

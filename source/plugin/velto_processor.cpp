@@ -115,10 +115,5 @@ void VeltoProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
 
 tavr::Melody VeltoProcessor::melody() const
 {
-    return playback.melodies().melody();
-}
-
-bool VeltoProcessor::setMelody(const tavr::Melody& next)
-{
-    return playback.melodies().offer(next);
+    return editing.playing();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "editor/editing_session.h"
-#include "editor/export_cycles.h"
-#include "editor/file_memory.h"
-#include "editor/window_size.h"
 #include "engine/playback_engine.h"
 #include "model/melody.h"
 #include "plugin/refused_state.h"
+#include "session/editing_session.h"
+#include "session/export_cycles.h"
+#include "session/file_memory.h"
+#include "session/window_size.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -41,14 +41,9 @@ class VeltoProcessor : public juce::AudioProcessor
 
     static juce::AudioProcessorValueTreeState::ParameterLayout parameters();
 
-    // The melody that plays; any thread but the audio thread. setMelody refuses an invalid one.
+    // The melody that plays, or one just restored on its way to the window; any thread but the
+    // audio thread. Every change goes through the session.
     tavr::Melody melody() const;
-    bool setMelody(const tavr::Melody& next);
-
-    // Phrase files: writes the melody to exactly this file; reads one and, when it holds a valid
-    // melody, makes it the melody. Parameters, window size and transport stay.
-    bool savePhrase(const juce::File& file);
-    bool loadPhrase(const juce::File& file);
 
     juce::AudioProcessorValueTreeState& parameterState() { return state; }
     velto::PlaybackEngine& engine() { return playback; }

@@ -203,7 +203,7 @@ int givePhrase(const char* path, const tavr::Melody& melody)
     const juce::ScopedJuceInitialiser_GUI framework;
     VeltoProcessor processor;
     bool wasText = false;
-    if (!restore(path, processor, wasText) || !processor.setMelody(melody))
+    if (!restore(path, processor, wasText) || !processor.session().restore(melody))
         return 1;
     juce::MemoryBlock next;
     processor.getStateInformation(next);

@@ -4,6 +4,7 @@
 
 #include "editor/velto_editor.h"
 #include "plugin/velto_processor.h"
+#include "session/history_entries.h"
 #include "support/midi_capture.h"
 
 #include <gtest/gtest.h>
@@ -73,25 +74,6 @@ inline juce::MouseEvent mouseAt(juce::Component& part, juce::Point<float> design
                             now, down, now, clicks, false);
 }
 
-// What successive undos (or redos) of a history would bring back, newest first.
-inline std::vector<tavr::Melody> undoEntries(velto::EditHistory h)
-{
-    std::vector<tavr::Melody> out;
-    tavr::Melody m;
-    while (h.undo(m))
-        out.push_back(m);
-    return out;
-}
-
-inline std::vector<tavr::Melody> redoEntries(velto::EditHistory h)
-{
-    std::vector<tavr::Melody> out;
-    tavr::Melody m;
-    while (h.redo(m))
-        out.push_back(m);
-    return out;
-}
-
 class EditorTest : public ::testing::Test
 {
   protected:
@@ -117,12 +99,13 @@ class EditorTest : public ::testing::Test
         editor->transportBar().clock = [this] { return now; };
     }
 
-    // Makes a melody the processor's as if it came from outside, and lets the window adopt it.
+    // Makes a melody the processor's as if it came from outside (a restored project): the
+    // session shows it in the window at once, the next poll in the tempo line.
     void use(const tavr::Melody& m)
     {
-        ASSERT_TRUE(processor.setMelody(m));
-        editor->timerCallback();
+        ASSERT_TRUE(processor.session().restore(m));
         ASSERT_EQ(working(), m);
+        editor->timerCallback();
     }
 
     // Moves the selection to a step with the arrow keys, as the user does.

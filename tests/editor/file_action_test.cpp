@@ -1,7 +1,7 @@
-#include "editor/edit_history.h"
 #include "editor_fixture.h"
 #include "io/phrase_file.h"
 #include "model/melody_tree.h"
+#include "session/edit_history.h"
 #include "support/test_melodies.h"
 
 #include <gtest/gtest.h>
@@ -129,15 +129,15 @@ TEST_F(FileActions, RefusedPhraseKeepsEverything)
     {
         SCOPED_TRACE(f.getFileName());
         const auto kept = working();
-        const auto undo = editor_test::undoEntries(history());
-        const auto redo = editor_test::redoEntries(history());
+        const auto undo = session_test::undoEntries(history());
+        const auto redo = session_test::redoEntries(history());
         const auto shared = processor.melody();
         noticeLine().setText("before", juce::dontSendNotification);
         chosen(FileAction::openPhrase, f);
         EXPECT_EQ(notice(), said);
         EXPECT_EQ(working(), kept);
-        EXPECT_EQ(editor_test::undoEntries(history()), undo);
-        EXPECT_EQ(editor_test::redoEntries(history()), redo);
+        EXPECT_EQ(session_test::undoEntries(history()), undo);
+        EXPECT_EQ(session_test::redoEntries(history()), redo);
         EXPECT_EQ(processor.melody(), shared);
     }
 }
@@ -269,13 +269,13 @@ TEST_F(FileActions, CancelShowsNothingAndChangesNothing)
 {
     editOnce();
     const auto kept = working();
-    const auto undo = editor_test::undoEntries(history());
+    const auto undo = session_test::undoEntries(history());
     for (const auto action : {FileAction::saveMidi, FileAction::savePhrase, FileAction::openPhrase})
     {
         chosen(action, juce::File());
         EXPECT_EQ(notice(), "before");
         EXPECT_EQ(working(), kept);
-        EXPECT_EQ(editor_test::undoEntries(history()), undo);
+        EXPECT_EQ(session_test::undoEntries(history()), undo);
     }
     EXPECT_EQ(dir.getFile().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
 }

@@ -1,4 +1,3 @@
-#include "editor/edit_history.h"
 #include "editor_fixture.h"
 
 using editor_test::choose;
@@ -13,60 +12,33 @@ void nudgeDensity(VeltoEditor& e)
     auto& slider = editor_test::control<juce::Slider>(e, "density");
     slider.setValue(slider.getValue() < 100 ? slider.getValue() + 1 : 10, juce::sendNotificationSync);
 }
+
+// A pick in each setting box and the field it writes.
+struct Pick
+{
+    const char* box;
+    int id;
+    int tavr::Melody::*field;
+    int value;
+};
+const Pick boxPicks[] = {
+    {"key", 1, &tavr::Melody::key, 0},
+    {"octave", 1, &tavr::Melody::octave, 0},
+    {"scale", 1, &tavr::Melody::scale, 0},
+    {"harmony", 2, &tavr::Melody::harmony, 1},
+    {"progression", 1, &tavr::Melody::progression, 0},
+    {"length", 1, &tavr::Melody::length, 16},
+    {"length", 2, &tavr::Melody::length, 32},
+    {"style", 1, &tavr::Melody::style, 0},
+    {"range", 2, &tavr::Melody::range, 2},
+};
+
+// Each setting slider and its field.
+const std::pair<const char*, int tavr::Melody::*> sliderFields[] = {
+    {"density", &tavr::Melody::density}, {"accents", &tavr::Melody::accents},
+    {"slides", &tavr::Melody::slides},   {"gate", &tavr::Melody::gate},
+    {"swing", &tavr::Melody::swing},     {"tempo", &tavr::Melody::tempo}};
 } // namespace
-
-TEST(EditHistory, CheckpointsAreCappedAtOneHundredAndClearRedo)
-{
-    velto::EditHistory h;
-    tavr::Melody m;
-    for (uint32_t i = 1; i <= 3; ++i)
-    {
-        m.seed = 1000 + i;
-        h.checkpoint(m);
-    }
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(h.undo(m));
-    ASSERT_EQ(h.redoCount(), 3u);
-    for (uint32_t i = 1; i <= 101; ++i)
-    {
-        m.seed = i;
-        h.checkpoint(m);
-        EXPECT_EQ(h.redoCount(), 0u);
-    }
-    ASSERT_EQ(h.undoCount(), 100u);
-    const auto entries = editor_test::undoEntries(h);
-    EXPECT_EQ(entries.back().seed, 2u);
-    EXPECT_EQ(entries.front().seed, 101u);
-    EXPECT_EQ(h.lastUndo().seed, 101u);
-
-    // Undo and redo move entries without any limit; an empty source does nothing.
-    tavr::Melody working;
-    working.seed = 500;
-    EXPECT_FALSE(h.redo(working));
-    EXPECT_EQ(working.seed, 500u);
-    EXPECT_EQ(h.undoCount(), 100u);
-    EXPECT_TRUE(h.undo(working));
-    EXPECT_EQ(working.seed, 101u);
-    EXPECT_EQ(editor_test::redoEntries(h).front().seed, 500u);
-}
-
-TEST_F(EditorTest, OneHundredAndOneCommandsLeaveOneHundredUndoSteps)
-{
-    const auto first = working();
-    for (int i = 0; i < 101; ++i)
-        nudgeDensity(*editor);
-    EXPECT_EQ(history().undoCount(), 100u);
-    auto& undo = control<juce::TextButton>("undo");
-    for (int i = 0; i < 100; ++i)
-    {
-        ASSERT_TRUE(undo.isEnabled()) << i;
-        click(undo);
-    }
-    EXPECT_FALSE(undo.isEnabled());
-    EXPECT_NE(working(), first); // the first melody is gone
-    EXPECT_EQ(working().density, first.density + 1);
-    EXPECT_EQ(processor.melody(), working());
-}
 
 TEST_F(EditorTest, UndoRedoRestoreExactlyAndANewChangeEmptiesRedo)
 {
@@ -252,18 +224,6 @@ TEST_F(EditorTest, TheStepCountSetsAnyLengthAndTheBoxShowsItsBarsOrItsSteps)
     EXPECT_EQ(box.getSelectedId(), 2);
 }
 
-TEST_F(EditorTest, ARefusedMelodyPutsTheProcessorMelodyBackAndSaysSo)
-{
-    const auto before = processor.melody();
-    // No command produces this; the processor must refuse it.
-    processor.session().apply([](tavr::Melody& m) { m.seed = 0; });
-    EXPECT_EQ(working(), before);
-    EXPECT_EQ(processor.melody(), before);
-    EXPECT_EQ(control<juce::Label>("notice").getText(),
-              "Change rejected: unlock out-of-range notes first. Previous phrase preserved.");
-    EXPECT_EQ(history().undoCount(), 1u);
-}
-
 TEST_F(EditorTest, ControlsShowTheWorkingMelodyAndReadBackIntoIt)
 {
     auto m = processor.melody();
@@ -296,25 +256,7 @@ TEST_F(EditorTest, ControlsShowTheWorkingMelodyAndReadBackIntoIt)
     EXPECT_EQ(control<juce::TextEditor>("seed").getText(), "4000000000");
 
     // Each control writes its own field and nothing else.
-    struct Pick
-    {
-        const char* box;
-        int id;
-        int tavr::Melody::*field;
-        int value;
-    };
-    const Pick picks[] = {
-        {"key", 1, &tavr::Melody::key, 0},
-        {"octave", 1, &tavr::Melody::octave, 0},
-        {"scale", 1, &tavr::Melody::scale, 0},
-        {"harmony", 2, &tavr::Melody::harmony, 1},
-        {"progression", 1, &tavr::Melody::progression, 0},
-        {"length", 1, &tavr::Melody::length, 16},
-        {"length", 2, &tavr::Melody::length, 32},
-        {"style", 1, &tavr::Melody::style, 0},
-        {"range", 2, &tavr::Melody::range, 2},
-    };
-    for (const auto& p : picks)
+    for (const auto& p : boxPicks)
     {
         SCOPED_TRACE(p.box);
         use(m);
@@ -323,11 +265,7 @@ TEST_F(EditorTest, ControlsShowTheWorkingMelodyAndReadBackIntoIt)
         expected.*p.field = p.value;
         EXPECT_EQ(working(), expected);
     }
-    const std::pair<const char*, int tavr::Melody::*> sliders[] = {
-        {"density", &tavr::Melody::density}, {"accents", &tavr::Melody::accents},
-        {"slides", &tavr::Melody::slides},   {"gate", &tavr::Melody::gate},
-        {"swing", &tavr::Melody::swing},     {"tempo", &tavr::Melody::tempo}};
-    for (const auto& [slider, field] : sliders)
+    for (const auto& [slider, field] : sliderFields)
     {
         SCOPED_TRACE(slider);
         use(m);
@@ -372,7 +310,7 @@ TEST_F(EditorTest, UndoAfterClosingAndReopeningTheWindowRestoresTheEarlierPhrase
     editor.reset();
     auto outside = generated;
     outside.seed = generated.seed + 7;
-    ASSERT_TRUE(processor.setMelody(outside));
+    ASSERT_TRUE(processor.session().restore(outside));
     open();
     EXPECT_EQ(working(), outside);
     EXPECT_EQ(history().undoCount(), 0u);

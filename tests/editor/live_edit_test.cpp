@@ -27,7 +27,7 @@ class LiveEdit : public ::testing::Test
         m.gate = 95;
         for (auto& s : m.steps)
             s.degree = 3;
-        ASSERT_TRUE(rig.processor.setMelody(m));
+        ASSERT_TRUE(rig.processor.session().restore(m));
         editor.reset(dynamic_cast<VeltoEditor*>(rig.processor.createEditor()));
         rig.head.isPlaying = true;
         ASSERT_EQ(next(), (Notes{{0, sounding(), 88, 1}}));
@@ -101,7 +101,7 @@ TEST_F(LiveEdit, GenerateKeepsALockedSoundingNoteSounding)
 {
     auto locked = rig.processor.session().melody();
     locked.steps[0].locked = true;
-    ASSERT_TRUE(rig.processor.setMelody(locked));
+    ASSERT_TRUE(rig.processor.session().restore(locked));
     editor->timerCallback();
     EXPECT_EQ(next(), Notes{});
 

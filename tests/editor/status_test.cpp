@@ -143,7 +143,7 @@ TEST_F(EditorTest, ANoticeHoldsTheLineForFiveSecondsAndANewOneRestartsTheHold)
     EXPECT_EQ(line.getText(), "145.0 BPM  /  Internal tempo  /  2 bars");
 }
 
-TEST_F(EditorTest, AMelodyChangedOutsideIsAdoptedAtTheNextTickButNotDuringADrag)
+TEST_F(EditorTest, AMelodyRestoredOutsideIsShownAtOnceButNotDuringADrag)
 {
     auto& session = processor.session();
     auto nudge = [](tavr::Melody& m) { m.density = m.density < 100 ? m.density + 1 : 10; };
@@ -156,8 +156,7 @@ TEST_F(EditorTest, AMelodyChangedOutsideIsAdoptedAtTheNextTickButNotDuringADrag)
     // Outside, with undo and redo steps to lose.
     auto outside = processor.melody();
     outside.steps[50].degree = 7; // dormant step only
-    ASSERT_TRUE(processor.setMelody(outside));
-    editor->timerCallback();
+    ASSERT_TRUE(processor.session().restore(outside));
     EXPECT_EQ(working(), outside);
     EXPECT_EQ(history().undoCount(), 0u);
     EXPECT_EQ(history().redoCount(), 0u);
@@ -169,13 +168,11 @@ TEST_F(EditorTest, AMelodyChangedOutsideIsAdoptedAtTheNextTickButNotDuringADrag)
     density.onDragStart();
     const auto dragged = working();
     outside.steps[51].degree = 6;
-    ASSERT_TRUE(processor.setMelody(outside));
-    editor->timerCallback();
+    ASSERT_TRUE(processor.session().restore(outside));
     EXPECT_EQ(working(), dragged);
     EXPECT_GT(history().undoCount(), 0u);
 
     density.onDragEnd();
-    editor->timerCallback();
     EXPECT_EQ(working(), outside);
     EXPECT_EQ(history().undoCount(), 0u);
     EXPECT_FALSE(control<juce::TextButton>("undo").isEnabled());

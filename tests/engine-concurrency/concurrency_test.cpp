@@ -46,14 +46,16 @@ TEST(Concurrency, AudioThreadRunsWhileOthersExchangeMelodiesAndRequests)
             }
         });
 
+    // The session's hand-overs, as fast as they come.
+    auto& exchange = p.engine().melodies();
     std::thread editor(
         [&]
         {
             for (int i = 0; i < 3000; ++i)
             {
-                if (!p.setMelody(i % 2 == 0 ? b : a))
+                if (!exchange.offer(i % 2 == 0 ? b : a))
                     refusedWrongly.fetch_add(1);
-                if (p.setMelody(invalid))
+                if (exchange.offer(invalid))
                     refusedWrongly.fetch_add(1);
                 const auto seen = p.melody();
                 if (seen != a && seen != b)
@@ -95,7 +97,7 @@ TEST(Concurrency, AudioThreadRunsWhileOthersExchangeMelodiesAndRequests)
     editor.join();
     reader.join();
     transport.join();
-    ASSERT_TRUE(p.setMelody(b));
+    ASSERT_TRUE(exchange.offer(b));
     const int before = blocks.load();
     while (blocks.load() < before + 3)
         std::this_thread::yield();
@@ -142,12 +144,18 @@ TEST(Concurrency, HostSavesAndRestoresStateWhileAudioRunsAndTheEditorWorks)
             }
         });
 
+    // The editor's thread is the message thread: its commands go through the session, and the
+    // melodies the host restores reach the session there (its queue is not run here).
+    juce::MessageManager::getInstance();
+    std::atomic<bool> editorIsMessageThread{false};
     std::thread editor(
         [&]
         {
+            juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+            editorIsMessageThread = true;
             for (int i = 0; i < 2000; ++i)
             {
-                if (!p.setMelody(i % 2 == 0 ? a : b))
+                if (!p.session().apply([&](tavr::Melody& m) { m = i % 2 == 0 ? a : b; }))
                     wrong.fetch_add(1);
                 p.windowSize().store(i % 2 == 0 ? 800 : 1600, i % 2 == 0 ? 700 : 1400);
             }
@@ -156,6 +164,9 @@ TEST(Concurrency, HostSavesAndRestoresStateWhileAudioRunsAndTheEditorWorks)
     std::thread host(
         [&]
         {
+            // As in a host, the message thread is settled before the state calls come.
+            while (!editorIsMessageThread.load())
+                std::this_thread::yield();
             for (int i = 0; i < 300; ++i)
             {
                 juce::MemoryBlock blob;
@@ -175,5 +186,6 @@ TEST(Concurrency, HostSavesAndRestoresStateWhileAudioRunsAndTheEditorWorks)
     host.join();
     done = true;
     audio.join();
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
     EXPECT_EQ(wrong.load(), 0);
 }

@@ -47,7 +47,7 @@ TEST(AudioThread, ProcessBlockNeverAllocates)
         switch (i % 50)
         {
         case 5:
-            ASSERT_TRUE(p.setMelody(worst));
+            ASSERT_TRUE(p.session().restore(worst));
             break;
         case 10:
             p.engine().requests().post(velto::TransportRequest::stop);
@@ -77,7 +77,7 @@ TEST(AudioThread, ProcessBlockNeverAllocates)
             rig.setParameter("follow", (i / 50) % 2 == 0 ? 0.0f : 1.0f);
             break;
         case 45:
-            ASSERT_TRUE(p.setMelody(tavr::initialMelody()));
+            ASSERT_TRUE(p.session().restore(tavr::initialMelody()));
             break;
         case 47:
             rig.head.bpm = 400.5;

@@ -1,6 +1,8 @@
-// loadPhrase on arbitrary file content: a refused file changes nothing in the processor; an
-// accepted one makes a valid melody the processor's, which saves and loads back unchanged.
+// A phrase file of arbitrary content, read and handed to the processor's session as a melody
+// from outside: a refused file changes nothing in the processor; an accepted one makes a valid
+// melody the one that plays, which saves and loads back unchanged.
 
+#include "io/phrase_file.h"
 #include "processor_fuzz.h"
 
 #include <cstdint>
@@ -23,6 +25,13 @@ juce::File scratch(const char* name)
     static ScratchFolder scratchFolder;
     return scratchFolder.folder.getFile().getChildFile(name);
 }
+
+// Restored rather than opened, so that ten million runs keep no history.
+bool load(VeltoProcessor& processor, const juce::File& file)
+{
+    tavr::Melody loaded;
+    return tavr::loadPhraseFile(file, loaded) && processor.session().restore(loaded);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -40,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     require(input.replaceWithData(data, size));
     const Snapshot before(processor);
 
-    if (!processor.loadPhrase(input))
+    if (!load(processor, input))
     {
         require(Snapshot(processor) == before);
         return 0;
@@ -53,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     require(size <= 65536);
 
     const juce::File output = scratch("output.velto");
-    require(processor.savePhrase(output));
+    require(tavr::savePhraseFile(processor.melody(), output));
     VeltoProcessor fresh;
-    require(fresh.loadPhrase(output));
+    require(load(fresh, output));
     require(fresh.melody() == loaded);
     return 0;
 }

@@ -2,6 +2,7 @@
 // worker thread with a small stack, is refused before the framework's recursive XML parser sees
 // it and changes nothing; the stack overflow would end the test program otherwise.
 
+#include "io/phrase_file.h"
 #include "support/deep_nesting.h"
 #include "support/processor_snapshot.h"
 #include "support/temp_folder.h"
@@ -26,21 +27,22 @@ TEST(DeepNesting, ProcessorRefusesStateAndPhraseOnASmallStackAndChangesNothing)
     juce::MemoryBlock good;
     processor.getStateInformation(good);
     const juce::File goodPhrase = folder.getChildFile("good.velto");
-    ASSERT_TRUE(processor.savePhrase(goodPhrase));
+    ASSERT_TRUE(tavr::savePhraseFile(processor.melody(), goodPhrase));
 
     bool refused = false, validOnesRead = false;
+    tavr::Melody read;
     ASSERT_TRUE(velto_test::onSmallStack(
         [&]
         {
             processor.setStateInformation(bare.getData(), static_cast<int>(bare.getSize()));
             processor.setStateInformation(rooted.getData(), static_cast<int>(rooted.getSize()));
-            refused = !processor.loadPhrase(phrase);
+            refused = !tavr::loadPhraseFile(phrase, read);
             // The valid ones still read on the same small stack. (Hosts create processors on
             // the heap, as this one is: its voices' tables alone would not fit this stack.)
             const auto other = std::make_unique<VeltoProcessor>();
             other->setStateInformation(good.getData(), static_cast<int>(good.getSize()));
             validOnesRead = other->engine().requests().waiting() == velto::TransportRequest::followHost &&
-                            other->loadPhrase(goodPhrase);
+                            tavr::loadPhraseFile(goodPhrase, read);
         }));
     EXPECT_TRUE(refused);
     EXPECT_TRUE(velto_test::ProcessorSnapshot(processor) == before);

@@ -38,7 +38,7 @@ struct TickEvent
 std::vector<TickEvent> played(const tavr::Melody& m, int cycles, const std::function<int()>& nextBlock)
 {
     velto_test::Rig rig(48000.0, 2, 4096);
-    EXPECT_TRUE(rig.processor.setMelody(m));
+    EXPECT_TRUE(rig.processor.session().restore(m));
     rig.head.bpm = 120.0;
     rig.head.isPlaying = true;
     const int64_t total = static_cast<int64_t>(cycles) * m.length * 6000; // 0.25 beat = 6000 samples
@@ -152,7 +152,7 @@ void keep(const juce::MidiMessage& msg, int64_t tick, std::vector<Controller>& o
 std::vector<Controller> playedMessages(const tavr::Melody& m, int cycles, int blockSize)
 {
     velto_test::Rig rig(48000.0, 2, 4096);
-    EXPECT_TRUE(rig.processor.setMelody(m));
+    EXPECT_TRUE(rig.processor.session().restore(m));
     rig.head.bpm = 120.0;
     rig.head.isPlaying = true;
     const int64_t total = static_cast<int64_t>(cycles) * m.length * 6000;

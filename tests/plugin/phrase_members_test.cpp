@@ -14,15 +14,24 @@ struct Folder
     ~Folder() { dir.getFile().deleteRecursively(); }
     juce::File operator[](const char* name) const { return dir.getFile().getChildFile(name); }
 };
+
+// OPEN PHRASE without the window: the file read, the melody handed to the session.
+bool open(VeltoProcessor& p, const juce::File& file)
+{
+    tavr::Melody loaded;
+    return tavr::loadPhraseFile(file, loaded) && p.session().replace(loaded);
+}
 } // namespace
 
-TEST(ProcessorPhrase, SaveWritesTheSharedMelodyToExactlyThatFile)
+// Phrase files and the processor: the session takes an opened phrase over, io reads and writes it.
+
+TEST(ProcessorPhrase, SaveWritesTheMelodyThatPlaysToExactlyThatFile)
 {
     Folder folder;
     VeltoProcessor p;
-    ASSERT_TRUE(p.setMelody(test_melodies::rich()));
+    ASSERT_TRUE(p.session().restore(test_melodies::rich()));
     const juce::File file = folder["take.mid"]; // the caller decides the name
-    ASSERT_TRUE(p.savePhrase(file));
+    ASSERT_TRUE(tavr::savePhraseFile(p.melody(), file));
     tavr::Melody read;
     ASSERT_TRUE(tavr::loadPhraseFile(file, read));
     EXPECT_EQ(read, test_melodies::rich());
@@ -40,8 +49,9 @@ TEST(ProcessorPhrase, LoadReplacesOnlyTheMelody)
     p.windowSize().store(1500, 936);
     ASSERT_TRUE(velto_test::playLocally(p, velto::TransportRequest::play));
     const juce::String parameters = p.parameterState().copyState().toXmlString();
-    ASSERT_TRUE(p.loadPhrase(file));
+    ASSERT_TRUE(open(p, file));
     EXPECT_EQ(p.melody(), test_melodies::rich());
+    EXPECT_EQ(p.session().melody(), test_melodies::rich());
     EXPECT_EQ(p.engine().melodies().version(), 2);
     EXPECT_EQ(p.parameterState().copyState().toXmlString(), parameters);
     EXPECT_EQ(p.windowSize().width(), 1500);
@@ -65,8 +75,9 @@ TEST(ProcessorPhrase, RefusedFileChangesNothing)
         SCOPED_TRACE(file.getFileName());
         VeltoProcessor p;
         const tavr::Melody before = p.melody();
-        EXPECT_FALSE(p.loadPhrase(file));
+        EXPECT_FALSE(open(p, file));
         EXPECT_EQ(p.melody(), before);
+        EXPECT_EQ(p.session().history().undoCount(), 0u);
         EXPECT_EQ(p.engine().melodies().version(), 1);
     }
 }

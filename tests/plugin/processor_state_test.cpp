@@ -5,6 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+namespace juce
+{
+// The framework's one step of its message loop (what its plug-in message threads run).
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 const char* const parameterIds[] = {"follow", "monitor", "level", "tone", "transpose"};
@@ -44,7 +52,7 @@ void makeDistinct(VeltoProcessor& p)
     setParameter(p, "level", 0.37f);
     setParameter(p, "tone", 2.0f);
     setParameter(p, "transpose", 1.0f);
-    ASSERT_TRUE(p.setMelody(test_melodies::rich()));
+    ASSERT_TRUE(p.session().restore(test_melodies::rich()));
     p.windowSize().store(1500, 1300);
     ASSERT_TRUE(velto_test::playLocally(p, velto::TransportRequest::play));
 }
@@ -113,7 +121,7 @@ TEST(ProcessorState, APhraseOfAnyLengthIsKeptInTheProject)
         tavr::Melody m = test_melodies::rich();
         m.length = length;
         VeltoProcessor source;
-        ASSERT_TRUE(source.setMelody(m));
+        ASSERT_TRUE(source.session().restore(m));
         VeltoProcessor target;
         restore(target, stateOf(source));
         EXPECT_EQ(target.melody(), m);
@@ -278,7 +286,7 @@ TEST(ProcessorState, AStateOfTheNewestFormatKeepsEveryStepFieldAndTheExportsCycl
 {
     VeltoProcessor source;
     const auto m = test_melodies::withExpression(test_melodies::rich());
-    ASSERT_TRUE(source.setMelody(m));
+    ASSERT_TRUE(source.session().restore(m));
     ASSERT_TRUE(source.exportCycles().store(8));
     const std::vector<char> blob = stateOf(source);
 
@@ -286,5 +294,34 @@ TEST(ProcessorState, AStateOfTheNewestFormatKeepsEveryStepFieldAndTheExportsCycl
     restore(target, blob);
     EXPECT_EQ(target.melody(), m);
     EXPECT_EQ(target.exportCycles().cycles(), 8);
+    EXPECT_EQ(stateOf(target), blob);
+}
+
+// Hosts restore on a thread of their own (the LV2 wrapper always does), run blocks and may save
+// again at once: the restored melody plays and is saved from the start, and reaches the window's
+// session on the message thread.
+TEST(ProcessorState, AStateRestoredOnAHostThreadPlaysAndSavesAtOnceAndReachesTheSessionLater)
+{
+    juce::MessageManager::getInstance(); // this thread is the message thread
+    const std::vector<char> blob = savedDistinctState();
+    VeltoProcessor target;
+    const tavr::Melody before = target.session().melody();
+    std::vector<char> savedRightAfter;
+    std::thread host(
+        [&]
+        {
+            restore(target, blob);
+            savedRightAfter = stateOf(target);
+        });
+    host.join();
+    EXPECT_EQ(savedRightAfter, blob);
+    EXPECT_EQ(target.engine().melodies().melody(), test_melodies::rich());
+    EXPECT_EQ(target.session().melody(), before);
+
+    for (int i = 0; i < 100 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
+    {
+    }
+    EXPECT_EQ(target.session().melody(), test_melodies::rich());
+    EXPECT_EQ(target.session().history().undoCount(), 0u);
     EXPECT_EQ(stateOf(target), blob);
 }

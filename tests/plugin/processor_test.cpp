@@ -152,7 +152,7 @@ TEST(Processor, InitialMelody)
 TEST(Processor, SetMelodyAcceptsValidAndRefusesInvalidWhole)
 {
     VeltoProcessor p;
-    EXPECT_TRUE(p.setMelody(tavr::Melody{}));
+    EXPECT_TRUE(p.session().restore(tavr::Melody{}));
     EXPECT_EQ(p.engine().melodies().version(), 2);
     EXPECT_EQ(p.melody(), tavr::Melody{});
 
@@ -171,16 +171,16 @@ TEST(Processor, SetMelodyAcceptsValidAndRefusesInvalidWhole)
     };
     auto before = tavr::initialMelody();
     before.tempo = 150;
-    ASSERT_TRUE(p.setMelody(before));
+    ASSERT_TRUE(p.session().restore(before));
     for (const auto& m : invalid)
     {
-        EXPECT_FALSE(p.setMelody(m));
+        EXPECT_FALSE(p.session().restore(m));
         EXPECT_EQ(p.melody(), before);
         EXPECT_EQ(p.engine().melodies().version(), 3);
     }
 
     // The same phrase again is accepted and changes nothing the audio thread would take over.
-    EXPECT_TRUE(p.setMelody(before));
+    EXPECT_TRUE(p.session().restore(before));
     EXPECT_EQ(p.engine().melodies().version(), 3);
 }
 
@@ -192,14 +192,14 @@ TEST(Processor, ANewMelodyTakenOverWhilePlayingLeavesItsUnchangedNotesSounding)
     rig.head.isPlaying = true;
     auto phrase = tavr::initialMelody();
     phrase.gate = 95;
-    ASSERT_TRUE(p.setMelody(phrase));
+    ASSERT_TRUE(p.session().restore(phrase));
     rig.head.ppq = 0.0;
     ASSERT_EQ(rig.block(480), (std::vector<velto_test::MidiNote>{{0, 48, 88, 1}})); // step 0 sounds on
 
     // Another step changes: the sounding note goes on, nothing happens at the block's start.
     auto edited = phrase;
     edited.steps[9].degree = 1;
-    ASSERT_TRUE(p.setMelody(edited));
+    ASSERT_TRUE(p.session().restore(edited));
     rig.head.ppq = 480 / 24000.0;
     const auto notes = rig.block(480);
     EXPECT_TRUE(notes.empty()) << notes.front();
@@ -215,7 +215,7 @@ TEST(Processor, BlocksTakeOverANewMelodyOnlyWhenTheLockIsFree)
     EXPECT_EQ(Probe::playedVersion(e), 1);
 
     tavr::Melody next;
-    ASSERT_TRUE(p.setMelody(next));
+    ASSERT_TRUE(p.session().restore(next));
     velto::MelodyExchangeProbe::lock(e.melodies()); // another thread is copying
     rig.block(512);
     EXPECT_EQ(Probe::playedVersion(e), 1);

@@ -24,7 +24,7 @@ TEST(StateInputs, EveryChangeOfTheStateShowsAndNothingElseDoes)
         std::function<void()> apply;
     };
     const Change changes[] = {
-        {"the melody", [&] { ASSERT_TRUE(processor.setMelody(test_melodies::rich())); }},
+        {"the melody", [&] { ASSERT_TRUE(processor.session().restore(test_melodies::rich())); }},
         {"a parameter", [&] { processor.getParameters()[2]->setValueNotifyingHost(0.25f); }},
         {"another parameter", [&] { processor.getParameters()[0]->setValueNotifyingHost(0.0f); }},
         {"the window's width", [&] { processor.windowSize().store(1200, processor.windowSize().height()); }},
@@ -36,7 +36,7 @@ TEST(StateInputs, EveryChangeOfTheStateShowsAndNothingElseDoes)
          {
              auto m = processor.melody();
              m.steps[1].ratchet = 3;
-             ASSERT_TRUE(processor.setMelody(m));
+             ASSERT_TRUE(processor.session().restore(m));
          }},
     };
     for (const auto& change : changes)

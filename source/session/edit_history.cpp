@@ -1,4 +1,4 @@
-#include "editor/edit_history.h"
+#include "session/edit_history.h"
 
 namespace velto
 {
