@@ -17,6 +17,7 @@ class ComposePanel : public SectionPanel
     explicit ComposePanel(EditingSession& session);
 
     void paint(juce::Graphics& g) override;
+    void resized() override;
     // Shows the melody's settings; writes into no control that is not already showing it.
     void show(const tavr::Melody& m);
 
@@ -28,7 +29,9 @@ class ComposePanel : public SectionPanel
     // PHRASE LENGTH: the box names one, two or four bars, the step count beside it takes any
     // length.
     static constexpr int lengthBoxWidth = 184;
-    void placeStepCount(juce::Rectangle<int> bounds);
+    void setUpSettingBoxes();
+    void setUpStepCount();
+    void setUpCommands();
 
     EditingSession& session;
     std::array<juce::Label, settingBoxes.size()> captions;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/editing_session.h"
-#include "editor/section_panel.h"
 #include "editor/step_selection.h"
+#include "editor/window_part.h"
 
 #include <array>
 #include <functional>

@@ -1,4 +1,5 @@
 #include "editor/palette.h"
+#include "editor/roll_geometry.h"
 #include "editor/scaling.h"
 #include "editor_fixture.h"
 
@@ -303,7 +304,7 @@ TEST_F(EditorTest, EveryControlHasItsDesignBoundsAndScalesWithTheWindow)
     ids.sort(false);
     listed.sort(false);
     EXPECT_EQ(ids, listed);
-    EXPECT_EQ(VeltoEditor::roll(), juce::Rectangle<int>(92, 562, 1060, 230));
+    EXPECT_EQ(velto::rollRectangle(), juce::Rectangle<int>(92, 562, 1060, 230));
 
     for (const auto& [w, h] : {std::pair{1080, 936}, std::pair{900, 780}, std::pair{1400, 1040}})
     {

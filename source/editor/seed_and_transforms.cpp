@@ -1,0 +1,93 @@
+#include "editor/seed_and_transforms.h"
+
+#include "editor/compose_panel.h"
+#include "editor/palette.h"
+
+namespace velto
+{
+
+SeedAndTransforms::SeedAndTransforms(EditingSession& editing) : session(editing)
+{
+    styleCaption(seedCaption, "SEED");
+    seedCaption.setComponentID("seedCaption");
+    seedEditor.setComponentID("seed");
+    seedEditor.setName("Generation seed");
+    seedEditor.setTooltip(
+        "Reproducible generation number. Generate and Variation advance it. The same seed and "
+        "settings always give the same melody; a typed seed is where the next Generate "
+        "starts, composing from the seed after it.");
+    seedEditor.setFont(juce::Font(14.0f, juce::Font::plain));
+    seedEditor.setInputRestrictions(10, "0123456789");
+    seedEditor.onReturnKey = [this] { seedEntered(); };
+    seedEditor.onFocusLost = [this] { seedEntered(); };
+
+    const std::pair<juce::TextButton*, tavr::Transform> transforms[] = {
+        {&reverseButton, tavr::Transform::reverse},
+        {&rotateButton, tavr::Transform::rotate},
+        {&degreeUpButton, tavr::Transform::degreeUp},
+        {&degreeDownButton, tavr::Transform::degreeDown},
+    };
+    const char* const ids[] = {"reverse", "rotate", "degreeUp", "degreeDown"};
+    for (size_t i = 0; i < std::size(transforms); ++i)
+    {
+        auto& [button, t] = transforms[i];
+        button->setComponentID(ids[i]);
+        button->setName(button->getButtonText());
+        button->setWantsKeyboardFocus(true);
+        button->onClick = [this, t = t] { transform(t); };
+    }
+}
+
+void SeedAndTransforms::addTo(juce::Component& panel)
+{
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             &seedCaption, &seedEditor, &reverseButton, &rotateButton, &degreeUpButton, &degreeDownButton})
+        panel.addAndMakeVisible(c);
+}
+
+void SeedAndTransforms::setBounds(juce::Rectangle<int> row)
+{
+    area = row;
+    auto rest = row;
+    seedCaption.setBounds(rest.removeFromLeft(52));
+    rest.removeFromLeft(4);
+    seedEditor.setBounds(rest.removeFromLeft(108));
+    // The transforms a little apart from the seed, 12 units from each other.
+    rest.removeFromLeft(28);
+    for (const auto& [button, width] : {std::pair{&reverseButton, 118}, std::pair{&rotateButton, 110},
+                                        std::pair{&degreeUpButton, 132}, std::pair{&degreeDownButton, 132}})
+    {
+        button->setBounds(rest.removeFromLeft(width));
+        rest.removeFromLeft(12);
+    }
+}
+
+void SeedAndTransforms::paint(juce::Graphics& g) const
+{
+    g.setColour(captionColour);
+    g.setFont(juce::Font(13.0f, juce::Font::bold));
+    g.drawText("Locked notes stay in place", area.withTrimmedLeft(area.getWidth() - 188).reduced(0, 2),
+               juce::Justification::centredRight, true);
+}
+
+void SeedAndTransforms::show(const tavr::Melody& m)
+{
+    seedEditor.setText(juce::String(m.seed), false);
+}
+
+void SeedAndTransforms::transform(tavr::Transform t)
+{
+    session.apply([t](tavr::Melody& m) { tavr::transformSteps(m, t); });
+}
+
+void SeedAndTransforms::seedEntered()
+{
+    const auto seed = seedEditor.getText().getLargeIntValue();
+    // Anything but 1..4294967295 puts the current seed back into the field.
+    if (seed < 1 || seed > 4294967295LL ||
+        !session.apply([seed](tavr::Melody& m) { m.seed = static_cast<uint32_t>(seed); },
+                       EditingSession::Record::ifChanged))
+        show(session.melody());
+}
+
+} // namespace velto
