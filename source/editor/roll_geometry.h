@@ -10,9 +10,10 @@ namespace velto
 {
 
 // The phrase roll and the step lane paint and take the mouse in roll units, shared by painting
-// and note editing: the design units of the window where the edit panel sits today. Each of the
-// two parts turns them into its own coordinates by one fixed offset, its top left corner in roll
-// units, so it goes wherever the edit panel places it.
+// and note editing: the design units of the window where the edit panel sits today, so the roll
+// is drawn from the very numbers it always was and every antialiased edge stays where it was.
+// Each of the two parts turns them into its own coordinates by one fixed offset, its top left
+// corner in roll units, so it goes wherever the edit panel places it.
 constexpr int rollLeft = 92;
 constexpr int rollTop = 562;
 constexpr int rollWidth = 1060;
