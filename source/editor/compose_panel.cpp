@@ -7,13 +7,6 @@
 namespace velto
 {
 
-void styleCaption(juce::Label& caption, const juce::String& text)
-{
-    caption.setText(text, juce::dontSendNotification);
-    caption.setColour(juce::Label::textColourId, captionColour);
-    caption.setFont(juce::Font(13.0f, juce::Font::plain));
-}
-
 ComposePanel::ComposePanel(EditingSession& editing) : SectionPanel("01  Compose a melody"), session(editing)
 {
     setUpSettingBoxes();

@@ -43,7 +43,4 @@ class ComposePanel : public SectionPanel
     int shownStartingPoint = 1;
 };
 
-// Captions of the window's setting controls: 13-point plain text in the caption colour.
-void styleCaption(juce::Label& caption, const juce::String& text);
-
 } // namespace velto

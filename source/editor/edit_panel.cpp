@@ -1,6 +1,5 @@
 #include "editor/edit_panel.h"
 
-#include "editor/compose_panel.h"
 #include "editor/palette.h"
 #include "editor/roll_geometry.h"
 

@@ -1,6 +1,5 @@
 #include "editor/groove_panel.h"
 
-#include "editor/compose_panel.h"
 #include "editor/palette.h"
 
 namespace velto

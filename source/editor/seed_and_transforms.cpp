@@ -1,7 +1,7 @@
 #include "editor/seed_and_transforms.h"
 
-#include "editor/compose_panel.h"
 #include "editor/palette.h"
+#include "editor/window_part.h"
 
 namespace velto
 {

@@ -20,4 +20,7 @@ class WindowPart : public juce::Component
                      juce::Rectangle<int> area, juce::Justification justification);
 };
 
+// Captions of the window's controls: 13-point plain text in the caption colour.
+void styleCaption(juce::Label& caption, const juce::String& text);
+
 } // namespace velto
