@@ -21,20 +21,18 @@ SeedAndTransforms::SeedAndTransforms(EditingSession& editing) : session(editing)
     seedEditor.onReturnKey = [this] { seedEntered(); };
     seedEditor.onFocusLost = [this] { seedEntered(); };
 
-    const std::pair<juce::TextButton*, tavr::Transform> transforms[] = {
-        {&reverseButton, tavr::Transform::reverse},
-        {&rotateButton, tavr::Transform::rotate},
-        {&degreeUpButton, tavr::Transform::degreeUp},
-        {&degreeDownButton, tavr::Transform::degreeDown},
+    const std::tuple<juce::TextButton&, const char*, tavr::Transform> transforms[] = {
+        {reverseButton, "reverse", tavr::Transform::reverse},
+        {rotateButton, "rotate", tavr::Transform::rotate},
+        {degreeUpButton, "degreeUp", tavr::Transform::degreeUp},
+        {degreeDownButton, "degreeDown", tavr::Transform::degreeDown},
     };
-    const char* const ids[] = {"reverse", "rotate", "degreeUp", "degreeDown"};
-    for (size_t i = 0; i < std::size(transforms); ++i)
+    for (const auto& [button, id, t] : transforms)
     {
-        auto& [button, t] = transforms[i];
-        button->setComponentID(ids[i]);
-        button->setName(button->getButtonText());
-        button->setWantsKeyboardFocus(true);
-        button->onClick = [this, t = t] { transform(t); };
+        button.setComponentID(id);
+        button.setName(button.getButtonText());
+        button.setWantsKeyboardFocus(true);
+        button.onClick = [this, t = t] { transform(t); };
     }
 }
 
