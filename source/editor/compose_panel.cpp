@@ -7,30 +7,23 @@
 namespace velto
 {
 
-void styleCaption(juce::Label& caption, const juce::String& text)
+ComposePanel::ComposePanel(EditingSession& editing) : SectionPanel("01  Compose a melody"), session(editing)
 {
-    caption.setText(text, juce::dontSendNotification);
-    caption.setColour(juce::Label::textColourId, captionColour);
-    caption.setFont(juce::Font(13.0f, juce::Font::plain));
+    setUpSettingBoxes();
+    setUpStepCount();
+    setUpCommands();
 }
 
-ComposePanel::ComposePanel(EditingSession& editing)
-    : SectionPanel({24, 196, 1152, 172}, "01  Compose a melody"), session(editing)
+void ComposePanel::setUpSettingBoxes()
 {
     for (size_t i = 0; i < boxes.size(); ++i)
     {
         const auto& control = settingBoxes[i];
-        const int x = 40 + 280 * static_cast<int>(i % 4);
-        const int y = 242 + 62 * static_cast<int>(i / 4);
-        place(captions[i], {x, y, 264, 18});
+        addAndMakeVisible(captions[i]);
         styleCaption(captions[i], control.caption);
         captions[i].setComponentID(juce::String(tavr::info(control.setting).name) + "Caption");
         auto& box = boxes[i];
-        // The phrase length's box leaves room for its step count.
-        const bool length = control.setting == tavr::Setting::length;
-        place(box, {x, y + 20, length ? lengthBoxWidth : 264, 30});
-        if (length)
-            placeStepCount({x + lengthBoxWidth + 8, y + 20, 264 - lengthBoxWidth - 8, 30});
+        addAndMakeVisible(box);
         box.setComponentID(tavr::info(control.setting).name);
         box.setName(control.caption);
         box.setTooltip(control.tooltip);
@@ -46,8 +39,11 @@ ComposePanel::ComposePanel(EditingSession& editing)
                           EditingSession::Record::ifChanged);
         };
     }
+}
 
-    place(startBox, {532, 204, 328, 34});
+void ComposePanel::setUpCommands()
+{
+    addAndMakeVisible(startBox);
     startBox.setComponentID("startingPoint");
     for (const auto& point : tavr::startingPoints)
         startBox.addItem(point.name, point.id);
@@ -56,19 +52,18 @@ ComposePanel::ComposePanel(EditingSession& editing)
 
     for (auto* b : {&generateButton, &variationButton})
     {
+        addAndMakeVisible(b);
         b->setName(b->getButtonText());
         b->setWantsKeyboardFocus(true);
     }
-    place(generateButton, {876, 204, 140, 34});
     generateButton.setComponentID("generate");
-    generateButton.setColour(juce::TextButton::buttonColourId, juce::Colour{0xff62c5ec});
+    generateButton.setColour(juce::TextButton::buttonColourId, generateColour);
     generateButton.setColour(juce::TextButton::textColourOffId, bg);
     generateButton.setTooltip(
         "Create a new melody with the settings below. Locked notes are preserved. Moves to the "
         "next seed and composes from it.");
     generateButton.onClick = [this] { generate(); };
 
-    place(variationButton, {1028, 204, 128, 34});
     variationButton.setComponentID("variation");
     variationButton.setTooltip(
         "Change part of this melody while preserving locked notes. Undo is available. Moves to "
@@ -76,10 +71,10 @@ ComposePanel::ComposePanel(EditingSession& editing)
     variationButton.onClick = [this] { vary(); };
 }
 
-void ComposePanel::placeStepCount(juce::Rectangle<int> bounds)
+void ComposePanel::setUpStepCount()
 {
     const auto& length = tavr::info(tavr::Setting::length);
-    place(stepCount, bounds);
+    addAndMakeVisible(stepCount);
     stepCount.setComponentID("lengthSteps");
     stepCount.setName("Phrase length in steps");
     stepCount.setTooltip(
@@ -97,10 +92,37 @@ void ComposePanel::placeStepCount(juce::Rectangle<int> bounds)
     };
 }
 
+void ComposePanel::resized()
+{
+    // The commands along the top, against the right edge.
+    variationButton.setBounds(getWidth() - 20 - 128, 8, 128, 34);
+    generateButton.setBounds(variationButton.getX() - 12 - 140, 8, 140, 34);
+    startBox.setBounds(generateButton.getX() - 16 - 328, 8, 328, 34);
+
+    // The setting boxes in four equal columns, each under its caption.
+    const int column = (getWidth() - 2 * margin) / 4;
+    for (size_t i = 0; i < boxes.size(); ++i)
+    {
+        const juce::Rectangle<int> cell{margin + column * static_cast<int>(i % 4),
+                                        46 + 62 * static_cast<int>(i / 4), column - 16, 50};
+        captions[i].setBounds(cell.withHeight(18));
+        auto box = cell.withTrimmedTop(20).withHeight(30);
+        // The phrase length's box leaves room for its step count.
+        if (settingBoxes[i].setting == tavr::Setting::length)
+        {
+            stepCount.setBounds(box.withTrimmedLeft(lengthBoxWidth + 8));
+            box.setWidth(lengthBoxWidth);
+        }
+        boxes[i].setBounds(box);
+    }
+}
+
 void ComposePanel::paint(juce::Graphics& g)
 {
     SectionPanel::paint(g);
-    text(g, "STARTING POINT", captionColour, 12.0f, {418, 210, 110, 22}, juce::Justification::centredRight);
+    // Its caption to the left of the starting point's box.
+    text(g, "STARTING POINT", captionColour, 12.0f, {startBox.getX() - 114, startBox.getY() + 6, 110, 22},
+         juce::Justification::centredRight);
 }
 
 void ComposePanel::show(const tavr::Melody& m)

@@ -17,6 +17,7 @@ class ComposePanel : public SectionPanel
     explicit ComposePanel(EditingSession& session);
 
     void paint(juce::Graphics& g) override;
+    void resized() override;
     // Shows the melody's settings; writes into no control that is not already showing it.
     void show(const tavr::Melody& m);
 
@@ -28,7 +29,9 @@ class ComposePanel : public SectionPanel
     // PHRASE LENGTH: the box names one, two or four bars, the step count beside it takes any
     // length.
     static constexpr int lengthBoxWidth = 184;
-    void placeStepCount(juce::Rectangle<int> bounds);
+    void setUpSettingBoxes();
+    void setUpStepCount();
+    void setUpCommands();
 
     EditingSession& session;
     std::array<juce::Label, settingBoxes.size()> captions;
@@ -39,8 +42,5 @@ class ComposePanel : public SectionPanel
     juce::TextButton variationButton{"VARIATION"};
     int shownStartingPoint = 1;
 };
-
-// Captions of the window's setting controls: 13-point plain text in the caption colour.
-void styleCaption(juce::Label& caption, const juce::String& text);
 
 } // namespace velto

@@ -2,7 +2,7 @@
 
 void VeltoDragButton::mouseDown(const juce::MouseEvent& e)
 {
-    dragStarted = false;
+    started = false;
     juce::TextButton::mouseDown(e);
 }
 
@@ -10,9 +10,9 @@ void VeltoDragButton::mouseDrag(const juce::MouseEvent& e)
 {
     juce::TextButton::mouseDrag(e);
     // The external drag must start from inside the framework's mouse handling, as here.
-    if (!dragStarted && e.getDistanceFromDragStart() > 5)
+    if (!started && e.getDistanceFromDragStart() > 5)
     {
-        dragStarted = true;
+        started = true;
         if (onDragOut)
             onDragOut();
     }

@@ -16,12 +16,15 @@ class EditPanel : public SectionPanel
   public:
     EditPanel(EditingSession& session, StepSelection& selection);
 
+    void resized() override;
     void show(const tavr::Melody& m);
 
     PhraseRoll& roll() { return phraseRoll; }
     StepLane& lane() { return stepLane; }
 
   private:
+    void setUpLaneChoosers();
+    void layOutLaneChoosers();
     void showLane(tavr::StepField f);
 
     EditingSession& session;

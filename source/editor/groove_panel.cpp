@@ -1,24 +1,21 @@
 #include "editor/groove_panel.h"
 
-#include "editor/compose_panel.h"
 #include "editor/palette.h"
 
 namespace velto
 {
 
-GroovePanel::GroovePanel(EditingSession& editing)
-    : SectionPanel({24, 384, 1152, 104}, "02  Shape the groove"), session(editing)
+GroovePanel::GroovePanel(EditingSession& editing) : SectionPanel("02  Shape the groove"), session(editing)
 {
     for (size_t k = 0; k < sliders.size(); ++k)
     {
         const auto& control = settingSliders[k];
         const auto& setting = tavr::info(control.setting);
-        const int x = 40 + 187 * static_cast<int>(k);
-        place(captions[k], {x, 424, 176, 20});
+        addAndMakeVisible(captions[k]);
         styleCaption(captions[k], control.caption);
         captions[k].setComponentID(juce::String(setting.name) + "Caption");
         auto& slider = sliders[k];
-        place(slider, {x, 446, 176, 28});
+        addAndMakeVisible(slider);
         slider.setComponentID(setting.name);
         slider.setName(control.caption);
         slider.setTooltip(control.tooltip);
@@ -34,6 +31,18 @@ GroovePanel::GroovePanel(EditingSession& editing)
             session.apply([id, value](tavr::Melody& m) { tavr::valueOf(m, id) = value; },
                           EditingSession::Record::ifChanged);
         };
+    }
+}
+
+void GroovePanel::resized()
+{
+    // The sliders side by side at an even pitch, each under its caption.
+    constexpr int pitch = 187;
+    for (size_t k = 0; k < sliders.size(); ++k)
+    {
+        const int x = margin + pitch * static_cast<int>(k);
+        captions[k].setBounds(x, 40, pitch - 11, 20);
+        sliders[k].setBounds(x, 62, pitch - 11, 28);
     }
 }
 

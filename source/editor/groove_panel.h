@@ -15,6 +15,8 @@ class GroovePanel : public SectionPanel
   public:
     explicit GroovePanel(EditingSession& session);
 
+    void resized() override;
+
     void show(const tavr::Melody& m);
     // MANUAL TEMPO is used only while the host gives no tempo.
     void setManualTempoEnabled(bool enabled);

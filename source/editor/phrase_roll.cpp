@@ -34,8 +34,9 @@ void paintRows(juce::Graphics& g, const tavr::Melody& m)
         g.fillRect(
             juce::Rectangle<float>(static_cast<float>(rollLeft), y, static_cast<float>(rollWidth), h - 1.0f));
         const auto name = tavr::noteName(m, tavr::degreePitch(m, r));
-        text(g, name, juce::Colour{0xff91a8b9}, juce::jmin(h - 1.0f, 12.0f),
-             {24, static_cast<int>(y), 46, static_cast<int>(h)}, juce::Justification::centredRight);
+        text(g, name, scaleText, juce::jmin(h - 1.0f, 12.0f),
+             {rollPartCorner.x, static_cast<int>(y), noteNamesWidth - 22, static_cast<int>(h)},
+             juce::Justification::centredRight);
     }
 }
 
@@ -45,7 +46,8 @@ void paintColumnLabel(juce::Graphics& g, const tavr::Melody& m, int i)
         return;
     const bool bar = i % 16 == 0;
     text(g, bar ? "BAR " + juce::String(i / 16 + 1) : juce::String((i / 4) % 4 + 1), ink, 12.0f,
-         {static_cast<int>(columnX(m, i)), 545, bar ? 66 : 30, 16}, juce::Justification::centredLeft);
+         {static_cast<int>(columnX(m, i)), rollPartCorner.y, bar ? 66 : 30, columnLabelsHeight - 1},
+         juce::Justification::centredLeft);
 }
 
 // The harmony voices of a sounding step, fainter than its note, each in its own row; the note
@@ -69,7 +71,7 @@ void paintStep(juce::Graphics& g, const tavr::Melody& m, int i, int selectedStep
     const auto top = static_cast<float>(rollTop);
     const float noteTop = bottom - static_cast<float>(step.degree + 1) * h;
 
-    g.setColour(i % 16 == 0 ? juce::Colour{0xff658092} : i % 4 == 0 ? juce::Colour{0xff344d60} : bg);
+    g.setColour(i % 16 == 0 ? barLine : i % 4 == 0 ? beatLine : bg);
     g.drawVerticalLine(static_cast<int>(x), top, bottom);
 
     if (i == selectedStep)
@@ -81,12 +83,12 @@ void paintStep(juce::Graphics& g, const tavr::Melody& m, int i, int selectedStep
     const auto block = noteBlock(m, i);
     if (step.rest)
     {
-        g.setColour(juce::Colour{0xff486071});
+        g.setColour(restColour);
         g.drawRoundedRectangle(block, 2.0f, 1.0f);
     }
     else
     {
-        const juce::Colour note = step.accent ? juce::Colour{0xfff7c979} : accent;
+        const juce::Colour note = step.accent ? accentedNote : accent;
         paintVoices(g, m, i, note);
         g.setColour(note);
         // A ratchet's hits side by side in the column.
@@ -96,12 +98,12 @@ void paintStep(juce::Graphics& g, const tavr::Melody& m, int i, int selectedStep
 
     if (step.locked)
     {
-        g.setColour(juce::Colours::white);
+        g.setColour(lockAndSlide);
         g.drawRect(block, 1.0f);
     }
     if (step.slide)
     {
-        g.setColour(juce::Colours::white);
+        g.setColour(lockAndSlide);
         g.drawLine(x + 3.0f, noteTop + h - 3.0f, x + w - 2.0f, noteTop + 2.0f, 1.0f);
     }
 }
@@ -115,8 +117,7 @@ void drawNote(tavr::Melody& m, int step, int y)
 } // namespace
 
 PhraseRoll::PhraseRoll(EditingSession& editing, StepSelection& selected)
-    : WindowPart({24, 545, rollLeft + rollWidth - 24, rollBottom - 545}), session(editing),
-      selection(selected)
+    : session(editing), selection(selected)
 {
     setInterceptsMouseClicks(true, false);
     setTooltip(legend);
@@ -125,9 +126,9 @@ PhraseRoll::PhraseRoll(EditingSession& editing, StepSelection& selected)
 void PhraseRoll::paint(juce::Graphics& g)
 {
     const tavr::Melody& m = session.melody();
-    // Drawn in design units, like the rest of the window.
-    g.addTransform(juce::AffineTransform::translation(static_cast<float>(-designArea().getX()),
-                                                      static_cast<float>(-designArea().getY())));
+    // Drawn in roll units, which the part's corner maps onto its own coordinates.
+    g.addTransform(juce::AffineTransform::translation(static_cast<float>(-rollPartCorner.x),
+                                                      static_cast<float>(-rollPartCorner.y)));
     g.setFont(juce::Font(12.0f, juce::Font::bold));
     paintRows(g, m);
     for (int i = 0; i < m.length; ++i)
@@ -137,7 +138,7 @@ void PhraseRoll::paint(juce::Graphics& g)
     }
     if (lineX >= 0)
     {
-        g.setColour(juce::Colour{0xffecf8ff});
+        g.setColour(playLine);
         g.drawVerticalLine(lineX, static_cast<float>(rollTop), static_cast<float>(rollBottom));
     }
 }
@@ -166,7 +167,7 @@ void PhraseRoll::setPlayPosition(double beats)
 void PhraseRoll::repaintPlayLine()
 {
     if (lineX >= 0)
-        repaint(local({lineX - 1, rollTop, 3, rollHeight}));
+        repaint(juce::Rectangle<int>{lineX - 1, rollTop, 3, rollHeight} - rollPartCorner);
 }
 
 void PhraseRoll::mouseDown(const juce::MouseEvent& e)
@@ -193,7 +194,7 @@ void PhraseRoll::mouseUp(const juce::MouseEvent&)
 
 void PhraseRoll::edit(const juce::MouseEvent& e, bool press)
 {
-    const juce::Point<int> p = designPointOf(e);
+    const juce::Point<int> p = nearestUnit(e.position + rollPartCorner.toFloat());
     if (!insideRoll(p))
         return;
 

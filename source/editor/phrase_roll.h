@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/section_panel.h"
 #include "editor/step_selection.h"
+#include "editor/window_part.h"
 #include "session/editing_session.h"
 
 namespace velto
@@ -41,7 +41,7 @@ class PhraseRoll : public WindowPart, public juce::SettableTooltipClient
     EditingSession& session;
     StepSelection& selection;
     double position = -1.0;
-    int lineX = -1;      // where the play line was last asked to show, in design units
+    int lineX = -1;      // where the play line was last asked to show, in roll units
     bool stroke = false; // a press in the roll is being dragged
 };
 

@@ -9,7 +9,11 @@
 namespace velto
 {
 
-// The phrase roll in design units, shared by painting and note editing.
+// The phrase roll and the step lane paint and take the mouse in roll units, shared by painting
+// and note editing: the design units of the window where the edit panel sits today, so the roll
+// is drawn from the very numbers it always was and every antialiased edge stays where it was.
+// Each of the two parts turns them into its own coordinates by one fixed offset, its top left
+// corner in roll units, so it goes wherever the edit panel places it.
 constexpr int rollLeft = 92;
 constexpr int rollTop = 562;
 constexpr int rollWidth = 1060;
@@ -19,6 +23,20 @@ constexpr int rollBottom = rollTop + rollHeight; // 792, one past the last row o
 inline juce::Rectangle<int> rollRectangle()
 {
     return {rollLeft, rollTop, rollWidth, rollHeight};
+}
+
+// The part that holds the roll also holds the note names to its left and the bar and beat
+// numbers above it.
+constexpr int noteNamesWidth = 68;
+constexpr int columnLabelsHeight = 17;
+constexpr int rollPartWidth = noteNamesWidth + rollWidth;
+constexpr int rollPartHeight = columnLabelsHeight + rollHeight;
+constexpr juce::Point<int> rollPartCorner{rollLeft - noteNamesWidth, rollTop - columnLabelsHeight};
+
+// A position, in roll units, to the nearest unit: where a mouse event edits.
+inline juce::Point<int> nearestUnit(juce::Point<float> p)
+{
+    return {juce::roundToInt(p.x), juce::roundToInt(p.y)};
 }
 
 // Painting: one column per live step, one row per selectable degree.
@@ -63,7 +81,7 @@ juce::Rectangle<float> voiceBlock(const tavr::Melody& m, int step, int row);
 // x of the play line for a position in beats; negative positions draw none (returns -1).
 int playLineX(const tavr::Melody& m, double position);
 
-// Note editing, on integer design points: the roll covers x 92..1151 and y 562..791 inclusive.
+// Note editing, on integer points in roll units: the roll covers x 92..1151 and y 562..791 inclusive.
 bool insideRoll(juce::Point<int> p);
 int stepAt(const tavr::Melody& m, int x);
 int degreeAt(const tavr::Melody& m, int y);
@@ -72,12 +90,14 @@ int degreeAt(const tavr::Melody& m, int y);
 constexpr int laneTop = 798;
 constexpr int laneHeight = 44;
 constexpr int laneBottom = laneTop + laneHeight; // 842, one past the last row of units
+// The lane's part spans the roll's part, the note names' column included.
+constexpr juce::Point<int> lanePartCorner{rollLeft - noteNamesWidth, laneTop};
 
 // Height of a value's bar as a fraction of the lane: 0 at the field's lowest value, 1 at its
 // highest (an octave's bar grows from the middle, 0.5, up or down).
 float laneFraction(tavr::StepField f, int32_t value);
 
-// Editing on integer design points: the lane covers x 92..1151 and y 798..841 inclusive; its foot
+// Editing on integer points in roll units: the lane covers x 92..1151 and y 798..841 inclusive; its foot
 // row is the field's lowest value, its top row the highest, and the rows between share the
 // values between evenly.
 bool insideLane(juce::Point<int> p);

@@ -1,5 +1,7 @@
 #include "editor/scaling.h"
 
+#include "io/plugin_state.h"
+
 #include <cmath>
 
 namespace velto
@@ -22,7 +24,7 @@ juce::AffineTransform viewFor(int width, int height)
 juce::Point<int> windowSizeForScale(float scale)
 {
     if (scale < 0.6f)
-        return {minWindowWidth, minWindowHeight};
+        return {tavr::minEditorWidth, tavr::minEditorHeight};
     scale = juce::jmin(scale, 1.5f);
     return {juce::roundToInt(static_cast<float>(designWidth) * scale),
             juce::roundToInt(static_cast<float>(designHeight) * scale)};
@@ -39,8 +41,8 @@ float fitScreenScale(juce::Rectangle<int> userArea, float currentScale, bool onl
 
 juce::Point<int> storedWindowSize(int width, int height)
 {
-    return {juce::jlimit(minWindowWidth, maxWindowWidth, width),
-            juce::jlimit(minWindowHeight, maxWindowHeight, height)};
+    return {juce::jlimit(tavr::minEditorWidth, tavr::maxEditorWidth, width),
+            juce::jlimit(tavr::minEditorHeight, tavr::maxEditorHeight, height)};
 }
 
 SizeChoice sizeChoiceFor(float viewScale)
@@ -50,12 +52,6 @@ SizeChoice sizeChoiceFor(float viewScale)
         if (sizePercents[i] == percent)
             return {static_cast<int>(i) + 2, juce::String(percent) + "%"};
     return {0, juce::String(percent) + "%"};
-}
-
-juce::Point<int> toDesign(const juce::AffineTransform& view, juce::Point<float> windowPosition)
-{
-    const auto p = windowPosition.transformedBy(view.inverted());
-    return {juce::roundToInt(p.x), juce::roundToInt(p.y)};
 }
 
 } // namespace velto

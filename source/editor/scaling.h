@@ -12,11 +12,6 @@ namespace velto
 constexpr int designWidth = 1200;
 constexpr int designHeight = 1040;
 
-constexpr int minWindowWidth = 720;
-constexpr int minWindowHeight = 624;
-constexpr int maxWindowWidth = 1800;
-constexpr int maxWindowHeight = 1560;
-
 // The display sizes offered in the size box after "Fit screen" (item ids 2..7).
 constexpr std::array<int, 6> sizePercents{60, 75, 90, 100, 125, 150};
 
@@ -33,7 +28,8 @@ juce::Point<int> windowSizeForScale(float scale);
 // exceeds the current scale.
 float fitScreenScale(juce::Rectangle<int> userArea, float currentScale, bool onlyShrink);
 
-// The window size as stored in the processor, clamped to the size limits.
+// The window size as stored in the processor, clamped to the size limits (tavr::minEditorWidth
+// and the others, which a restored state keeps too).
 juce::Point<int> storedWindowSize(int width, int height);
 
 // How the size box shows a scale: the item id of a listed percentage, or no item (0) and text.
@@ -43,8 +39,5 @@ struct SizeChoice
     juce::String text;
 };
 SizeChoice sizeChoiceFor(float viewScale);
-
-// A window position in design units, each coordinate rounded to the nearest integer.
-juce::Point<int> toDesign(const juce::AffineTransform& view, juce::Point<float> windowPosition);
 
 } // namespace velto

@@ -8,9 +8,9 @@ namespace velto
 {
 
 StepDetails::StepDetails(EditingSession& editing, StepSelection& selected)
-    : WindowPart({40, 852, 1116, 28}), session(editing), selection(selected)
+    : session(editing), selection(selected)
 {
-    place(stepLabel, {40, 852, 310, 28});
+    addAndMakeVisible(stepLabel);
     stepLabel.setComponentID("stepLine");
     stepLabel.setColour(juce::Label::textColourId, ink);
     stepLabel.setFont(juce::Font(14.0f, juce::Font::plain));
@@ -19,11 +19,20 @@ StepDetails::StepDetails(EditingSession& editing, StepSelection& selected)
     const std::array<const char*, 4> ids{"stepRest", "stepAccent", "stepSlide", "stepLock"};
     for (size_t k = 0; k < toggles.size(); ++k)
     {
-        place(toggles[k], {704 + 112 * static_cast<int>(k), 852, 104, 28});
+        addAndMakeVisible(toggles[k]);
         toggles[k].setButtonText(texts[k]);
         toggles[k].setComponentID(ids[k]);
         toggles[k].onClick = [this, k] { toggleStepFlag(static_cast<int>(k)); };
     }
+}
+
+void StepDetails::resized()
+{
+    stepLabel.setBounds(0, 0, 310, getHeight());
+    // The toggles side by side against the right end.
+    for (size_t k = 0; k < toggles.size(); ++k)
+        toggles[k].setBounds(getWidth() - 12 - 104 - 112 * static_cast<int>(toggles.size() - 1 - k), 0, 104,
+                             getHeight());
 }
 
 void StepDetails::show(const tavr::Melody& m)

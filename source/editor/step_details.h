@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/section_panel.h"
 #include "editor/step_selection.h"
+#include "editor/window_part.h"
 #include "session/editing_session.h"
 
 #include <array>
@@ -15,6 +15,8 @@ class StepDetails : public WindowPart
 {
   public:
     StepDetails(EditingSession& session, StepSelection& selection);
+
+    void resized() override;
 
     void show(const tavr::Melody& m);
     void toggleStepFlag(int flag);

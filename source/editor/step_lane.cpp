@@ -28,9 +28,6 @@ const std::array<LaneField, tavr::stepFieldCount> laneFields{{
 
 namespace
 {
-const juce::Colour laneFace{0xff111b27};
-const juce::Colour scaleText{0xff91a8b9};
-
 // A value as the lane's scale writes it.
 juce::String valueText(tavr::StepField f, int32_t value)
 {
@@ -68,8 +65,7 @@ juce::Rectangle<float> barOf(tavr::StepField f, int32_t value, float x, float w)
 }
 } // namespace
 
-StepLane::StepLane(EditingSession& editing, StepSelection& selected)
-    : WindowPart({24, laneTop, rollLeft + rollWidth - 24, laneHeight}), session(editing), selection(selected)
+StepLane::StepLane(EditingSession& editing, StepSelection& selected) : session(editing), selection(selected)
 {
     setInterceptsMouseClicks(true, false);
     setWantsKeyboardFocus(true);
@@ -91,17 +87,21 @@ void StepLane::setField(tavr::StepField f)
 void StepLane::paint(juce::Graphics& g)
 {
     const tavr::Melody& m = session.melody();
-    g.addTransform(juce::AffineTransform::translation(static_cast<float>(-designArea().getX()),
-                                                      static_cast<float>(-designArea().getY())));
+    // Drawn in roll units, in the roll's columns.
+    g.addTransform(juce::AffineTransform::translation(static_cast<float>(-lanePartCorner.x),
+                                                      static_cast<float>(-lanePartCorner.y)));
     g.setColour(laneFace);
     g.fillRect(rollLeft, laneTop, rollWidth, laneHeight);
 
     const auto& info = tavr::info(shown);
     g.setFont(juce::Font(10.0f, juce::Font::bold));
     g.setColour(scaleText);
-    g.drawText(valueText(shown, info.high), juce::Rectangle<int>{24, laneTop, 62, 14},
+    // The scale in the note names' column: the highest value at the top, the lowest at the foot.
+    const int scaleWidth = noteNamesWidth - 6;
+    g.drawText(valueText(shown, info.high), juce::Rectangle<int>{lanePartCorner.x, laneTop, scaleWidth, 14},
                juce::Justification::centredRight, true);
-    g.drawText(valueText(shown, info.low), juce::Rectangle<int>{24, laneBottom - 14, 62, 14},
+    g.drawText(valueText(shown, info.low),
+               juce::Rectangle<int>{lanePartCorner.x, laneBottom - 14, scaleWidth, 14},
                juce::Justification::centredRight, true);
 
     const float w = columnWidth(m);
@@ -111,7 +111,7 @@ void StepLane::paint(juce::Graphics& g)
         const float x = columnX(m, i);
         if (i % 4 == 0)
         {
-            g.setColour(i % 16 == 0 ? juce::Colour{0xff658092} : juce::Colour{0xff344d60});
+            g.setColour(i % 16 == 0 ? barLine : beatLine);
             g.drawVerticalLine(static_cast<int>(x), static_cast<float>(laneTop),
                                static_cast<float>(laneBottom));
         }
@@ -121,9 +121,7 @@ void StepLane::paint(juce::Graphics& g)
             g.fillRect(
                 juce::Rectangle<float>(x, static_cast<float>(laneTop), w, static_cast<float>(laneHeight)));
         }
-        const juce::Colour colour = step.rest     ? juce::Colour{0xff486071}
-                                    : step.accent ? juce::Colour{0xfff7c979}
-                                                  : accent;
+        const juce::Colour colour = step.rest ? restColour : step.accent ? accentedNote : accent;
         const int32_t played = tavr::playedValue(m, step, shown);
         if (played < info.low)
             continue; // no controller value: nothing is sent, nothing drawn
@@ -164,7 +162,7 @@ void StepLane::mouseUp(const juce::MouseEvent&)
 
 void StepLane::edit(const juce::MouseEvent& e, bool press)
 {
-    const juce::Point<int> p = designPointOf(e);
+    const juce::Point<int> p = nearestUnit(e.position + lanePartCorner.toFloat());
     if (!insideLane(p))
         return;
     // A stroke is one undo step, recorded when it begins.

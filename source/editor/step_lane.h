@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/section_panel.h"
 #include "editor/step_selection.h"
+#include "editor/window_part.h"
 #include "session/editing_session.h"
 
 #include <array>

@@ -29,17 +29,20 @@ double volumeValue(const juce::String& text)
 
 TransportBar::TransportBar(juce::AudioProcessorValueTreeState& parameters, const PlaybackStatus& playback,
                            TransportRequests& transport, std::function<bool()> deviceQuery)
-    : SectionPanel({24, 80, 1152, 104}, nullptr), status(playback), requests(transport),
-      audioDeviceOpen(std::move(deviceQuery))
+    : SectionPanel(nullptr), status(playback), requests(transport), audioDeviceOpen(std::move(deviceQuery))
 {
-    place(playButton, {40, 100, 172, 60});
-    place(statusLabel, {232, 96, 526, 32});
-    place(noticeLabel, {232, 134, 526, 26});
-    place(followButton, {784, 92, 174, 30});
-    place(monitorButton, {968, 92, 192, 30});
-    place(soundBox, {784, 142, 174, 30});
-    place(volumeSlider, {968, 142, 192, 30});
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*>{&playButton, &statusLabel, &noticeLabel, &followButton,
+                                                 &monitorButton, &soundBox, &volumeSlider})
+        addAndMakeVisible(c);
+    setUpPlayAndStatus();
+    setUpParameterControls(parameters);
+}
 
+TransportBar::~TransportBar() = default;
+
+void TransportBar::setUpPlayAndStatus()
+{
     playButton.setComponentID("transportPlay");
     playButton.setName("Play or stop melody");
     playButton.setWantsKeyboardFocus(true);
@@ -55,7 +58,10 @@ TransportBar::TransportBar(juce::AudioProcessorValueTreeState& parameters, const
     noticeLabel.setComponentID("notice");
     noticeLabel.setColour(juce::Label::textColourId, infoColour);
     noticeLabel.setFont(juce::Font(14.0f, juce::Font::plain));
+}
 
+void TransportBar::setUpParameterControls(juce::AudioProcessorValueTreeState& parameters)
+{
     followButton.setComponentID(idOf(HostParameter::follow));
     followButton.setTooltip("Use DAW tempo and follow its playback. Local PLAY/STOP temporarily overrides "
                             "transport until the next DAW start/stop.");
@@ -89,14 +95,30 @@ TransportBar::TransportBar(juce::AudioProcessorValueTreeState& parameters, const
     volumeSlider.updateText();
 }
 
-TransportBar::~TransportBar() = default;
+void TransportBar::resized()
+{
+    playButton.setBounds(margin, 20, 172, 60);
+    const int textX = playButton.getRight() + 20;
+    statusLabel.setBounds(textX, 16, 526, 32);
+    noticeLabel.setBounds(textX, 54, 526, 26);
+    // Two columns against the right edge: the toggles above, the sound and its volume below.
+    const int right = getWidth() - margin - 192;
+    const int left = right - 10 - 174;
+    followButton.setBounds(left, 12, 174, 30);
+    monitorButton.setBounds(right, 12, 192, 30);
+    soundBox.setBounds(left, 62, 174, 30);
+    volumeSlider.setBounds(right, 62, 192, 30);
+}
 
 void TransportBar::paint(juce::Graphics& g)
 {
     SectionPanel::paint(g);
+    // Captions just above the boxes they name.
     const auto left = juce::Justification::centredLeft;
-    text(g, "PREVIEW SOUND", captionColour, 12.0f, {788, 124, 174, 16}, left);
-    text(g, "VOLUME", captionColour, 12.0f, {972, 124, 180, 16}, left);
+    text(g, "PREVIEW SOUND", captionColour, 12.0f, {soundBox.getX() + 4, soundBox.getY() - 18, 174, 16},
+         left);
+    text(g, "VOLUME", captionColour, 12.0f, {volumeSlider.getX() + 4, volumeSlider.getY() - 18, 180, 16},
+         left);
 }
 
 void TransportBar::show(const tavr::Melody& melody)
@@ -105,7 +127,7 @@ void TransportBar::show(const tavr::Melody& melody)
     const bool device = deviceOpen();
     const bool playing = device && status.playing();
     const bool dawSync = status.dawSync();
-    playButton.setButtonText(playing ? "STOP" : "PLAY");
+    playButton.showPlaying(playing);
 
     juce::String headline = device ? "Ready to play" : "No audio device";
     if (playing)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/play_button.h"
 #include "editor/section_panel.h"
 #include "engine/playback_status.h"
 #include "engine/transport_requests.h"
@@ -25,6 +26,7 @@ class TransportBar : public SectionPanel
     ~TransportBar() override;
 
     void paint(juce::Graphics& g) override;
+    void resized() override;
 
     // Twenty times a second: the button, the headline and, unless a notice holds it, the tempo
     // line follow what playback published: the tempo in use and the transposition a keyboard set.
@@ -38,19 +40,22 @@ class TransportBar : public SectionPanel
         "No audio device: choose one under Options > Audio/MIDI Settings.";
 
     // Milliseconds for the notice hold: the framework's high-resolution counter unless replaced.
-    std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    void setClock(std::function<double()> milliseconds) { clock = std::move(milliseconds); }
     double noticeHeldUntil() const { return noticeUntil; }
 
   private:
+    void setUpPlayAndStatus();
+    void setUpParameterControls(juce::AudioProcessorValueTreeState& parameters);
     juce::String transposeText(const tavr::Melody& melody) const;
     bool deviceOpen() const { return !audioDeviceOpen || audioDeviceOpen(); }
 
     const PlaybackStatus& status;
     TransportRequests& requests;
     std::function<bool()> audioDeviceOpen;
+    std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
     double noticeUntil = 0.0;
 
-    juce::TextButton playButton{"PLAY"};
+    PlayButton playButton;
     juce::Label statusLabel;
     juce::Label noticeLabel;
     juce::ToggleButton followButton{"SYNC TO DAW"};

@@ -1,14 +1,29 @@
 #include "editor/velto_editor.h"
 
 #include "editor/palette.h"
-#include "editor/roll_geometry.h"
 #include "editor/scaling.h"
 #include "editor/window_image_cache.h"
 #include "editor/x_event_wake.h"
+#include "io/plugin_state.h"
 
 using velto::accent;
 using velto::bg;
 using velto::ink;
+
+namespace
+{
+// Where each part of the window lies in the design space; every part lays itself out inside.
+const juce::Rectangle<int> sizeBoxArea{1004, 34, 172, 30};
+const juce::Rectangle<int> transportArea{24, 80, 1152, 104};
+const juce::Rectangle<int> composeArea{24, 196, 1152, 172};
+const juce::Rectangle<int> grooveArea{24, 384, 1152, 104};
+const juce::Rectangle<int> notesArea{24, 496, 1152, 396};
+const juce::Rectangle<int> filesArea{24, 900, 1152, 110};
+
+// The footer: the build's version, then what the instrument sends.
+const juce::String footer = juce::String(JucePlugin_VersionString) +
+                            "  /  PRODUCER PREVIEW    |    MIDI OUT: CHANNEL 1    |    960 PPQ";
+} // namespace
 
 VeltoEditor::VeltoEditor(juce::AudioProcessor& owner, velto::EditorContext c)
     : juce::AudioProcessorEditor(owner), context(c),
@@ -22,8 +37,7 @@ VeltoEditor::VeltoEditor(juce::AudioProcessor& owner, velto::EditorContext c)
     setCachedComponentImage(new velto::WindowImageCache(*this));
     setWantsKeyboardFocus(true);
     setResizable(true, true);
-    setResizeLimits(velto::minWindowWidth, velto::minWindowHeight, velto::maxWindowWidth,
-                    velto::maxWindowHeight);
+    setResizeLimits(tavr::minEditorWidth, tavr::minEditorHeight, tavr::maxEditorWidth, tavr::maxEditorHeight);
     if (auto* aspect = getConstrainer())
         aspect->setFixedAspectRatio(static_cast<double>(velto::designWidth) / velto::designHeight);
 
@@ -72,11 +86,6 @@ VeltoEditor::~VeltoEditor()
     setLookAndFeel(nullptr);
 }
 
-juce::Rectangle<int> VeltoEditor::roll()
-{
-    return velto::rollRectangle();
-}
-
 void VeltoEditor::paint(juce::Graphics& g)
 {
     g.addTransform(transform);
@@ -84,9 +93,9 @@ void VeltoEditor::paint(juce::Graphics& g)
     for (const velto::SectionPanel* panel :
          std::initializer_list<const velto::SectionPanel*>{&transport, &compose, &groove, &notes, &files})
         for (const auto& face : panel->opaqueFace())
-            g.excludeClipRegion(face);
+            g.excludeClipRegion(face + panel->getPosition());
     g.fillAll(bg);
-    g.setGradientFill(juce::ColourGradient(juce::Colour{0xff142738}, 0.0f, 0.0f, bg, 0.0f, 420.0f, false));
+    g.setGradientFill(juce::ColourGradient(velto::headerGlow, 0.0f, 0.0f, bg, 0.0f, 420.0f, false));
     g.fillRect(0, 0, velto::designWidth, 420);
 
     const auto text = [&g](const juce::String& s, juce::Colour c, float height, juce::Rectangle<int> r)
@@ -100,8 +109,7 @@ void VeltoEditor::paint(juce::Graphics& g)
     text("TAVRIN", ink, 15.0f, {212, 22, 270, 22});
     text("Trance & Goa melody instrument", velto::captionColour, 14.0f, {212, 46, 370, 22});
     text("DISPLAY SIZE", velto::captionColour, 12.0f, {1004, 12, 172, 18});
-    text("0.1.1  /  PRODUCER PREVIEW    |    MIDI OUT: CHANNEL 1    |    960 PPQ", velto::captionColour,
-         12.0f, {40, 1014, 900, 20});
+    text(footer, velto::captionColour, 12.0f, {40, 1014, 900, 20});
 }
 
 void VeltoEditor::resized()
@@ -112,10 +120,12 @@ void VeltoEditor::resized()
     scale = velto::viewScaleFor(getWidth(), getHeight());
     transform = velto::viewFor(getWidth(), getHeight());
 
-    sizeBox.setBounds(1004, 34, 172, 30);
-    for (velto::WindowPart* part :
-         std::initializer_list<velto::WindowPart*>{&transport, &compose, &groove, &notes, &files})
-        part->setBounds(part->designArea());
+    sizeBox.setBounds(sizeBoxArea);
+    transport.setBounds(transportArea);
+    compose.setBounds(composeArea);
+    groove.setBounds(grooveArea);
+    notes.setBounds(notesArea);
+    files.setBounds(filesArea);
     for (juce::Component* part :
          std::initializer_list<juce::Component*>{&sizeBox, &transport, &compose, &groove, &notes, &files})
         part->setTransform(transform);

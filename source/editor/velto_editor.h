@@ -19,8 +19,6 @@ class VeltoEditor : public juce::AudioProcessorEditor,
                     private velto::EditingSession::Listener
 {
   public:
-    using DragButton = VeltoDragButton;
-
     VeltoEditor(juce::AudioProcessor& owner, velto::EditorContext context);
     ~VeltoEditor() override;
 
@@ -33,7 +31,6 @@ class VeltoEditor : public juce::AudioProcessorEditor,
     // A short message in the notice line for five seconds.
     void showNotice(const juce::String& text);
 
-    static juce::Rectangle<int> roll();
     void setViewScale(float scale);
     void fitScreen(bool onlyShrink);
     float viewScale() const { return scale; }

@@ -1,42 +1,32 @@
 #include "editor/velto_look.h"
 
 #include "editor/palette.h"
+#include "editor/play_button.h"
 
-using velto::accent;
-using velto::bg;
-using velto::ink;
-using velto::panel;
-
-namespace
-{
-const juce::String playButtonId = "transportPlay";
-}
+using namespace velto;
 
 VeltoLook::VeltoLook()
 {
-    const juce::Colour field{0xff101c2a};
-    const juce::Colour outline{0xff466076};
-
-    setColour(juce::TextButton::buttonColourId, juce::Colour{0xff25394d});
+    setColour(juce::TextButton::buttonColourId, buttonColour);
     setColour(juce::TextButton::textColourOffId, ink);
     setColour(juce::TextButton::textColourOnId, ink);
-    setColour(juce::ComboBox::backgroundColourId, field);
+    setColour(juce::ComboBox::backgroundColourId, fieldColour);
     setColour(juce::ComboBox::textColourId, ink);
-    setColour(juce::ComboBox::outlineColourId, outline);
+    setColour(juce::ComboBox::outlineColourId, fieldOutline);
     setColour(juce::PopupMenu::backgroundColourId, panel);
     setColour(juce::PopupMenu::textColourId, ink);
-    setColour(juce::PopupMenu::highlightedBackgroundColourId, juce::Colour{0xff2a5262});
+    setColour(juce::PopupMenu::highlightedBackgroundColourId, menuHighlight);
     setColour(juce::ToggleButton::textColourId, ink);
     setColour(juce::ToggleButton::tickColourId, accent);
-    setColour(juce::ToggleButton::tickDisabledColourId, juce::Colour{0xff8ea5b7});
-    setColour(juce::TextEditor::backgroundColourId, field);
+    setColour(juce::ToggleButton::tickDisabledColourId, tickDisabled);
+    setColour(juce::TextEditor::backgroundColourId, fieldColour);
     setColour(juce::TextEditor::textColourId, ink);
-    setColour(juce::TextEditor::outlineColourId, outline);
+    setColour(juce::TextEditor::outlineColourId, fieldOutline);
     setColour(juce::TextEditor::focusedOutlineColourId, accent);
-    setColour(juce::Slider::textBoxBackgroundColourId, field);
+    setColour(juce::Slider::textBoxBackgroundColourId, fieldColour);
     setColour(juce::Slider::textBoxTextColourId, ink);
-    setColour(juce::Slider::textBoxOutlineColourId, outline);
-    setColour(juce::Slider::trackColourId, juce::Colour{0xff456b78});
+    setColour(juce::Slider::textBoxOutlineColourId, fieldOutline);
+    setColour(juce::Slider::trackColourId, sliderTrack);
 }
 
 VeltoLook::~VeltoLook() = default;
@@ -71,22 +61,23 @@ void VeltoLook::drawButtonBackground(juce::Graphics& g, juce::Button& button,
 
     if (button.hasKeyboardFocus(true))
     {
-        g.setColour(juce::Colour{0xffffd78a});
+        g.setColour(focusRing);
         g.drawRoundedRectangle(face, 7.0f, 2.0f);
     }
     else
     {
-        g.setColour(juce::Colour{0xff4c667b}.withAlpha(enabled ? 0.8f : 0.3f));
+        g.setColour(buttonOutline.withAlpha(enabled ? 0.8f : 0.3f));
         g.drawRoundedRectangle(face, 7.0f, 1.0f);
     }
 
-    if (button.getComponentID() != playButtonId)
+    const auto* play = dynamic_cast<const PlayButton*>(&button);
+    if (play == nullptr)
         return;
 
     // The transport icon sits at a fixed distance from the left edge, whatever the width.
     const float cy = face.getY() + face.getHeight() * 0.5f;
     g.setColour(bg);
-    if (button.getButtonText() == "STOP")
+    if (play->showsPlaying())
     {
         g.fillRoundedRectangle(22.0f, cy - 7.0f, 14.0f, 14.0f, 2.0f);
     }
@@ -100,7 +91,7 @@ void VeltoLook::drawButtonBackground(juce::Graphics& g, juce::Button& button,
 
 juce::Font VeltoLook::getTextButtonFont(juce::TextButton& button, int)
 {
-    return juce::Font(button.getComponentID() == playButtonId ? 20.0f : 14.0f, juce::Font::bold);
+    return juce::Font(dynamic_cast<const PlayButton*>(&button) != nullptr ? 20.0f : 14.0f, juce::Font::bold);
 }
 
 void VeltoLook::drawComboBox(juce::Graphics& g, int width, int height, bool, int, int, int, int,

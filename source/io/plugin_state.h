@@ -10,7 +10,8 @@
 namespace tavr
 {
 
-// The editor's size as the processor keeps it, and the bounds a restored size must keep.
+// The editor's size as the processor keeps it, and its limits: the window's resize limits (60 %
+// to 150 % of its design size), which a restored size must keep too.
 constexpr int defaultEditorWidth = 1080;
 constexpr int defaultEditorHeight = 936;
 constexpr int minEditorWidth = 720;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/plugin_state.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -33,7 +35,7 @@ class WindowSize
         return static_cast<uint64_t>(static_cast<uint32_t>(width)) << 32 | static_cast<uint32_t>(height);
     }
 
-    std::atomic<uint64_t> packed{pack(1080, 936)};
+    std::atomic<uint64_t> packed{pack(tavr::defaultEditorWidth, tavr::defaultEditorHeight)};
 };
 
 } // namespace velto

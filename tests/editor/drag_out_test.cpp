@@ -114,12 +114,12 @@ TEST_F(DragOut, SixPixelsStartOneDragPerPress)
     auto& b = dragButton();
     b.mouseDown(onButton(0));
     b.mouseDrag(onButton(5));
-    EXPECT_FALSE(b.dragStarted);
+    EXPECT_FALSE(b.dragStarted());
     EXPECT_EQ(newFiles().size(), 0);
     EXPECT_EQ(noticeLine().getText(), "before");
 
     b.mouseDrag(onButton(6));
-    EXPECT_TRUE(b.dragStarted);
+    EXPECT_TRUE(b.dragStarted());
     EXPECT_EQ(newFiles().size(), 1);
     EXPECT_EQ(noticeLine().getText(), "Drag unavailable here. Use SAVE MIDI.");
 
@@ -129,7 +129,7 @@ TEST_F(DragOut, SixPixelsStartOneDragPerPress)
     static_cast<juce::Component&>(b).mouseUp(onButton(60));
 
     b.mouseDown(onButton(0));
-    EXPECT_FALSE(b.dragStarted);
+    EXPECT_FALSE(b.dragStarted());
     b.mouseDrag(onButton(8));
     const auto files = newFiles();
     ASSERT_EQ(files.size(), 2);
@@ -190,7 +190,7 @@ TEST_F(DragOut, PressAndReleaseWithoutMovementDoesNothing)
     auto& b = dragButton();
     b.mouseDown(onButton(0));
     static_cast<juce::Component&>(b).mouseUp(onButton(0));
-    EXPECT_FALSE(b.dragStarted);
+    EXPECT_FALSE(b.dragStarted());
     EXPECT_EQ(newFiles().size(), 0);
     EXPECT_EQ(noticeLine().getText(), "before");
 }

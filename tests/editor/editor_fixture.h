@@ -83,7 +83,7 @@ class EditorTest : public ::testing::Test
     void open()
     {
         editor.reset(dynamic_cast<VeltoEditor*>(processor.createEditor()));
-        editor->transportBar().clock = [this] { return now; };
+        editor->transportBar().setClock([this] { return now; });
     }
 
     // The window as the standalone application opens it: it asks whether an audio device is
@@ -96,7 +96,7 @@ class EditorTest : public ::testing::Test
             velto::EditorContext{processor.session(), processor.engine(), processor.parameterState(),
                                  processor.windowSize(), processor.fileMemory(), processor.exportCycles(),
                                  [this] { return deviceOpen; }});
-        editor->transportBar().clock = [this] { return now; };
+        editor->transportBar().setClock([this] { return now; });
     }
 
     // Makes a melody the processor's as if it came from outside (a restored project): the

@@ -76,7 +76,7 @@ TEST_F(ExternalDrag, DragMidiDropsThePhraseOnAnotherXClient)
     juce::MidiFile midi;
     ASSERT_TRUE(in.openedOk() && midi.readFrom(in));
     EXPECT_DOUBLE_EQ(midi.getTrack(0)->getEventPointer(0)->message.getTempoSecondsPerQuarterNote(), 0.25);
-    EXPECT_TRUE(dragButton.dragStarted);
+    EXPECT_TRUE(dragButton.dragStarted());
     EXPECT_EQ(editor->transportBar().noticeHeldUntil(), 0.0); // a drag that starts shows no notice
     dropped.deleteFile();
 }

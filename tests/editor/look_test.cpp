@@ -1,4 +1,5 @@
 #include "editor/palette.h"
+#include "editor/play_button.h"
 #include "editor/velto_look.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +78,8 @@ TEST(VeltoLook, FaceColourBrightensThenDarkensThenFadesWhenDisabled)
 TEST(VeltoLook, OnlyThePlayButtonAsksForTheLargeFont)
 {
     VeltoLook look;
-    juce::TextButton play("PLAY"), other("GENERATE");
-    play.setComponentID("transportPlay");
+    velto::PlayButton play;
+    juce::TextButton other("GENERATE");
     for (const int height : {20, 44, 60})
     {
         EXPECT_FLOAT_EQ(look.getTextButtonFont(play, height).getHeight(), 20.0f);
@@ -91,32 +92,37 @@ TEST(VeltoLook, OnlyThePlayButtonAsksForTheLargeFont)
     EXPECT_FALSE(look.getComboBoxFont(box).isBold());
 }
 
-TEST(VeltoLook, PlayButtonShowsTheSquareExactlyWhileItsTextIsStop)
+TEST(VeltoLook, PlayButtonShowsTheSquareExactlyWhilePlaying)
 {
     VeltoLook look;
-    juce::TextButton play;
-    play.setComponentID("transportPlay");
+    velto::PlayButton play;
     play.setColour(juce::TextButton::buttonColourId, velto::accent);
     play.setSize(172, 60);
 
     // (33, 26) lies inside the stop square (x 22..36, y 23..37) and outside the triangle;
-    // (24, 30) lies inside both.
+    // (24, 30) lies inside both. What the button shows decides, and its text follows; a text set
+    // from elsewhere changes no icon.
     struct Case
     {
+        bool playing;
         const char* text;
         bool square;
     };
-    const Case cases[] = {{"STOP", true}, {"PLAY", false}, {"Stop", false}, {"", false}};
+    const Case cases[] = {{true, "STOP", true},    {false, "PLAY", false}, {true, nullptr, true},
+                          {false, nullptr, false}, {true, "PLAY", true},   {false, "STOP", false}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.text);
-        play.setButtonText(c.text);
+        SCOPED_TRACE(juce::String(c.playing ? "playing " : "stopped ") + (c.text ? c.text : "-"));
+        play.showPlaying(c.playing);
+        EXPECT_EQ(play.getButtonText(), c.playing ? "STOP" : "PLAY");
+        if (c.text != nullptr)
+            play.setButtonText(c.text);
         const auto image = drawButton(look, play);
         EXPECT_EQ(image.getPixelAt(33, 26), c.square ? velto::bg : velto::accent);
         EXPECT_EQ(image.getPixelAt(24, 30), velto::bg);
     }
 
-    // Any other button gets no icon at all.
+    // Any other button gets no icon at all, whatever its text.
     juce::TextButton plain("STOP");
     plain.setColour(juce::TextButton::buttonColourId, velto::accent);
     plain.setSize(172, 60);

@@ -213,6 +213,36 @@ TEST(RollGeometry, RowsColumnsAndBlockSizesFollowTheMelody)
     EXPECT_EQ(velto::playLineX(m, 2.0), 622);
 }
 
+namespace
+{
+// The window's panel faces, in design units.
+const juce::Rectangle<float> panelFaces[] = {{24, 80, 1152, 104},
+                                             {24, 196, 1152, 172},
+                                             {24, 384, 1152, 104},
+                                             {24, 496, 1152, 396},
+                                             {24, 900, 1152, 110}}; // the seed row inside the export panel
+
+// 3 units inside every edge of a face is the face, 3 units outside the background (the header's
+// gradient is the same along a row, so compare with the window's left end).
+template <typename Pixel> void expectFaceEndsAtItsEdges(const Pixel& pixel, juce::Rectangle<float> face)
+{
+    SCOPED_TRACE(face.toString());
+    const float midY = face.getY() + (face.getHeight() > 300 ? 330.0f : face.getHeight() / 2);
+    const juce::Point<float> inside[] = {{face.getX() + 3, midY},
+                                         {face.getRight() - 3, midY},
+                                         {600, face.getY() + 3},
+                                         {600, face.getBottom() - 3}};
+    for (const auto& p : inside)
+        EXPECT_EQ(pixel(p), velto::panel) << p.toString();
+    const juce::Point<float> outside[] = {{face.getX() - 3, midY},
+                                          {face.getRight() + 3, midY},
+                                          {600, face.getY() - 3},
+                                          {600, face.getBottom() + 3}};
+    for (const auto& p : outside)
+        EXPECT_EQ(pixel(p), pixel({5, p.y})) << p.toString();
+}
+} // namespace
+
 // The frame, the panels and the roll paint each part where the window always painted it, at
 // every window size: the four panel faces end where they always did, the file bar and the
 // gaps show the background, and the roll's notes, rows and selection keep their colours and
@@ -242,14 +272,6 @@ TEST_F(EditorTest, PartsPaintTheirFacesAndTheRollAtTheirDesignPlacesAtEveryWindo
         {"second row", {610, 720}, velto::panel},
     };
 
-    // Each panel face: 3 units inside every edge is the face, 3 units outside the background
-    // (the header's gradient is the same along a row, so compare with the window's left end).
-    const juce::Rectangle<float> panels[] = {{24, 80, 1152, 104},
-                                             {24, 196, 1152, 172},
-                                             {24, 384, 1152, 104},
-                                             {24, 496, 1152, 396},
-                                             {24, 900, 1152, 110}}; // the seed row inside the export panel
-
     for (const auto& [w, h] : {std::pair{1200, 1040}, std::pair{900, 780}, std::pair{1080, 936},
                                std::pair{1400, 1040}, std::pair{1000, 867}})
     {
@@ -265,30 +287,19 @@ TEST_F(EditorTest, PartsPaintTheirFacesAndTheRollAtTheirDesignPlacesAtEveryWindo
             EXPECT_EQ(pixel(s.design), s.colour) << s.what;
         EXPECT_LT(distance(pixel({110, 600}), tinted), 3) << "selected column";
         EXPECT_EQ(pixel({110 + velto::columnWidth(working()), 600}), velto::panel) << "next column";
-
-        for (const auto& face : panels)
-        {
-            SCOPED_TRACE(face.toString());
-            const float midY = face.getY() + (face.getHeight() > 300 ? 330.0f : face.getHeight() / 2);
-            const juce::Point<float> inside[] = {{face.getX() + 3, midY},
-                                                 {face.getRight() - 3, midY},
-                                                 {600, face.getY() + 3},
-                                                 {600, face.getBottom() - 3}};
-            for (const auto& p : inside)
-                EXPECT_EQ(pixel(p), velto::panel) << p.toString();
-            const juce::Point<float> outside[] = {{face.getX() - 3, midY},
-                                                  {face.getRight() + 3, midY},
-                                                  {600, face.getY() - 3},
-                                                  {600, face.getBottom() + 3}};
-            for (const auto& p : outside)
-                EXPECT_EQ(pixel(p), pixel({5, p.y})) << p.toString();
-        }
+        for (const auto& face : panelFaces)
+            expectFaceEndsAtItsEdges(pixel, face);
     }
+}
 
-    // Each panel's outline is centred on its edge, so its outer half shows outside the face.
+// Each panel's outline is centred on its edge, so its outer half shows outside the face; the
+// margins of a window wider than the design show the background.
+TEST_F(EditorTest, PanelOutlinesStraddleTheirEdgesAndWideWindowsShowBackgroundMargins)
+{
+    use(gridMelody());
     editor->setSize(1200, 1040);
     const auto full = render(*editor);
-    for (const auto& face : panels)
+    for (const auto& face : panelFaces)
     {
         SCOPED_TRACE(face.toString());
         const int midY = static_cast<int>(face.getY()) + 40;
@@ -298,7 +309,6 @@ TEST_F(EditorTest, PartsPaintTheirFacesAndTheRollAtTheirDesignPlacesAtEveryWindo
         EXPECT_NE(full.getPixelAt(1176, midY), full.getPixelAt(5, midY));
     }
 
-    // Margins of a window wider than the design show the background.
     editor->setSize(1400, 1040);
     const auto wide = render(*editor);
     EXPECT_EQ(wide.getPixelAt(50, 500), velto::bg);

@@ -93,12 +93,15 @@ TEST(Scaling, FitScreenTakesTheLargestScaleThatLeavesRoomOnTheDisplay)
 
 TEST(Scaling, WindowPositionsMapToRoundedDesignUnitsAndOutsideTheDesignMissTheRoll)
 {
+    // A window position through the view's inverse, to the nearest unit, as the roll edits.
+    const auto toDesign = [](const juce::AffineTransform& view, juce::Point<float> p)
+    { return velto::nearestUnit(p.transformedBy(view.inverted())); };
     const auto view = velto::viewFor(1400, 1040); // 100 units of margin on each side
-    EXPECT_EQ(velto::toDesign(view, {192.4f, 562.6f}), juce::Point<int>(92, 563));
-    EXPECT_EQ(velto::toDesign(view, {50.0f, 600.0f}), juce::Point<int>(-50, 600));
-    EXPECT_FALSE(velto::insideRoll(velto::toDesign(view, {50.0f, 600.0f})));
+    EXPECT_EQ(toDesign(view, {192.4f, 562.6f}), juce::Point<int>(92, 563));
+    EXPECT_EQ(toDesign(view, {50.0f, 600.0f}), juce::Point<int>(-50, 600));
+    EXPECT_FALSE(velto::insideRoll(toDesign(view, {50.0f, 600.0f})));
 
     const auto small = velto::viewFor(900, 780);
-    EXPECT_EQ(velto::toDesign(small, juce::Point<float>(158.0f, 791.0f).transformedBy(small)),
+    EXPECT_EQ(toDesign(small, juce::Point<float>(158.0f, 791.0f).transformedBy(small)),
               juce::Point<int>(158, 791));
 }

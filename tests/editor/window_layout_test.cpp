@@ -86,7 +86,7 @@ TEST_F(EditorTest, EveryControlHasItsDesignBoundsAndScalesWithTheWindow)
     ids.sort(false);
     listed.sort(false);
     EXPECT_EQ(ids, listed);
-    EXPECT_EQ(VeltoEditor::roll(), juce::Rectangle<int>(92, 562, 1060, 230));
+    EXPECT_EQ(velto::rollRectangle(), juce::Rectangle<int>(92, 562, 1060, 230));
 
     for (const auto& [w, h] : {std::pair{1080, 936}, std::pair{900, 780}, std::pair{1400, 1040}})
     {
