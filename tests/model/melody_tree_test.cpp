@@ -16,7 +16,7 @@ Melody sample()
 {
     Melody m;
     m.scale = 9;
-    m.style = 1;
+    m.contour = 1;
     m.length = 16;
     m.seed = 4294967295u;
     tavr::composeSteps(m, 7, false);
@@ -95,7 +95,7 @@ TEST(MelodyTree, RandomMelodiesRoundTripThroughXml)
         m.harmony = static_cast<int>(tavr::nextRandom(r) % 8);
         m.progression = static_cast<int>(tavr::nextRandom(r) % 5);
         m.length = 1 + static_cast<int>(tavr::nextRandom(r) % 64);
-        m.style = static_cast<int>(tavr::nextRandom(r) % 4);
+        m.contour = static_cast<int>(tavr::nextRandom(r) % 4);
         m.range = 1 + static_cast<int>(tavr::nextRandom(r) % 3);
         m.density = 10 + static_cast<int>(tavr::nextRandom(r) % 91);
         m.accents = static_cast<int>(tavr::nextRandom(r) % 101);

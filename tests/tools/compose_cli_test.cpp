@@ -254,7 +254,7 @@ TEST_F(ComposeCli, CountWritesPhrasesFromConsecutiveSeedsAcrossTheWrapNamedToSor
     ASSERT_EQ(run.status, 0) << run.output;
 
     Melody settings = openingSettings();
-    settings.style = 2;
+    settings.contour = 2;
     const std::array<uint32_t, 3> seeds{4294967294u, 4294967295u, 1u};
     std::vector<Melody> phrases;
     for (const uint32_t seed : seeds)
@@ -568,7 +568,7 @@ TEST_F(ComposeCli, HelpListsEveryOptionWithItsValidValues)
         EXPECT_NE(run.output.find(name), std::string::npos) << name;
     for (const auto* name : tavr::progressionNames)
         EXPECT_NE(run.output.find(name), std::string::npos) << name;
-    for (const auto* name : tavr::styleNames)
+    for (const auto* name : tavr::contourNames)
         EXPECT_NE(run.output.find(name), std::string::npos) << name;
     for (const auto& p : tavr::startingPoints)
         EXPECT_NE(run.output.find(p.name), std::string::npos) << p.name;
@@ -774,8 +774,8 @@ TEST_F(ComposeCli, NamesAreMatchedInAnyCaseAndByTheStartOfAnyWord)
         {"--harmony", "sus 4", &Melody::harmony, 7},
         {"--harmony", "sevenths", &Melody::harmony, 5},
         {"--progression", "i - vi -", &Melody::progression, 1},
-        {"--style", "goa", &Melody::style, 1},
-        {"--style", "psy", &Melody::style, 2},
+        {"--style", "goa", &Melody::contour, 1},
+        {"--style", "psy", &Melody::contour, 2},
     };
     for (const auto& c : cases)
     {
@@ -961,7 +961,7 @@ TEST_F(ComposeCli, ListShowsEveryNamedValueWithItsNamesAndWritesNothing)
     { EXPECT_NE(run.output.find("\n" + line + "\n"), std::string::npos) << line; };
     using tavr::Setting;
     for (const Setting s : {Setting::key, Setting::octave, Setting::scale, Setting::harmony,
-                            Setting::progression, Setting::style})
+                            Setting::progression, Setting::contour})
     {
         const auto names = tavr::labels(s);
         ASSERT_GT(names.count, 0);

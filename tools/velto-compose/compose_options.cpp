@@ -98,7 +98,7 @@ const std::vector<Choice>& choices()
         {Setting::harmony, "extra voices of every note"},
         {Setting::progression, "chord progression (used when composing)"},
         {Setting::length, "steps; 16, 32 and 64 are one, two and four bars"},
-        {Setting::style, "melodic contour"},
+        {Setting::contour, "melodic contour"},
         {Setting::range, "octaves available to the melody"},
         {Setting::density, "percent of steps that sound"},
         {Setting::accents, "percent chance of an accent"},
