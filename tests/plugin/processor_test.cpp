@@ -240,7 +240,7 @@ TEST(Processor, PrepareToPlayForcesANewCopyOfTheMelody)
     Probe::playMelody(e).tempo = 60;
     p.prepareToPlay(48000.0, 512);
     EXPECT_EQ(Probe::playedVersion(e), 0);
-    EXPECT_TRUE(Probe::sequencer(e).resetPending);
+    EXPECT_TRUE(Probe::sequencer(e).resetRequested());
     EXPECT_FALSE(rig.status().playing());
     EXPECT_FALSE(rig.status().localOverride());
     rig.block(512);
