@@ -57,7 +57,6 @@ class Sequencer
     int eventCount() const noexcept { return count; }
     const Event& event(int index) const noexcept { return events[static_cast<size_t>(index)]; }
     bool isSounding(int note) const noexcept { return sounding[static_cast<size_t>(note)]; }
-    bool anySounding() const;
 
     // The next call releases every sounding note and catches up (a start, a clock change).
     void requestReset() noexcept { resetPending = true; }
@@ -75,7 +74,7 @@ class Sequencer
         int sampleCount;
         double from, upper;
         bool catchUp;
-        std::array<bool, 128>* kept; // with catch-up, the pitches that go on sounding
+        std::array<bool, 128>* kept; // on a melody change: the pitches that go on sounding
     };
 
     void append(int sample, int note, int velocity);
@@ -85,6 +84,7 @@ class Sequencer
     void emitController(int32_t number, int32_t value, double time, const Span& span);
     void sortAndTrack();
     template <typename Visit> void forEachSounding(Visit visit) const;
+    bool anySounding() const;
 
     std::array<Event, maxEvents> events{};
     int32_t count = 0;
