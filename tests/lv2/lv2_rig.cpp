@@ -64,6 +64,7 @@ class Rig
 
   private:
     LV2_URID id(const char* u) { return UridMap::map(&urids, u); }
+    std::string stateKey() const { return o.uri + ":StateString"; } // the framework's one key
     void writeInput(int b, long long frameNow);
     void writeParameters();
     void writeMidiIn(int b);
@@ -200,8 +201,7 @@ std::string Rig::restore()
         return "";
     if (stateInterface == nullptr)
         return "no state interface";
-    const std::string stateKey = o.uri + ":StateString";
-    StateText state{readFile(o.restorePath), id(stateKey.c_str()), id(LV2_ATOM__String)};
+    StateText state{readFile(o.restorePath), id(stateKey().c_str()), id(LV2_ATOM__String)};
     if (stateInterface->restore(lilv_instance_get_handle(instance), retrieveState, &state, 0, features) !=
         LV2_STATE_SUCCESS)
         return "restore refused";
@@ -214,12 +214,11 @@ std::string Rig::save()
         return "";
     if (stateInterface == nullptr)
         return "no state interface";
-    const std::string stateKey = o.uri + ":StateString";
     StateText state;
     if (stateInterface->save(lilv_instance_get_handle(instance), storeState, &state, 0, features) !=
         LV2_STATE_SUCCESS)
         return "save failed";
-    if (state.key != id(stateKey.c_str()) || state.type != id(LV2_ATOM__String))
+    if (state.key != id(stateKey().c_str()) || state.type != id(LV2_ATOM__String))
         return "state saved under an unexpected key or type";
     std::ofstream(o.savePath, std::ios::binary) << state.text;
     std::printf("saved %zu\n", state.text.size());
