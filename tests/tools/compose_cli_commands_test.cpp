@@ -2,21 +2,11 @@
 
 #include "compose_cli_rig.h"
 
-#include "io/midi_export.h"
 #include "io/phrase_file.h"
-#include "model/commands.h"
-#include "model/compose.h"
 #include "model/initial_melody.h"
-#include "model/melody_tree.h"
-#include "model/tables.h"
-#include "model/transforms.h"
-#include "support/test_melodies.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-#include <cmath>
 #include <string>
 #include <vector>
 
