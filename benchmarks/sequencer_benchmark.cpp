@@ -20,7 +20,7 @@ void spans(benchmark::State& state, const tavr::Melody& melody, bool playing)
     for (auto _ : state)
     {
         sequencer.process(melody, beat, beatsPerSample, samples, playing);
-        events += sequencer.eventCount;
+        events += sequencer.eventCount();
         beat += samples * beatsPerSample;
     }
     benchmark::DoNotOptimize(events);

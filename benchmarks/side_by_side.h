@@ -160,40 +160,19 @@ inline double median(std::vector<double> v)
     return n == 0 ? 0.0 : (n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]));
 }
 
-// Measures and prints the table; false when a subject could not be made.
-inline bool compare(const std::string& title, const Maker& makeVelto, const Maker& makeNull, const Options& o)
+// One scene at one block size: the two subjects and what each measurement of them cost.
+struct Cell
 {
-    struct Cell
-    {
-        Scene scene;
-        int block;
-        std::unique_ptr<Player> velto, null;
-        std::vector<double> veltoCost, nullCost, ratio;
-    };
-    std::vector<Cell> cells;
-    for (const Scene scene : scenes)
-        for (const int block : blockSizes)
-        {
-            auto v = makeVelto(scene);
-            auto n = makeNull(scene);
-            if (v == nullptr || n == nullptr)
-                return false;
-            Cell c{scene,
-                   block,
-                   std::make_unique<Player>(std::move(v), scene, block),
-                   std::make_unique<Player>(std::move(n), scene, block),
-                   {},
-                   {},
-                   {}};
-            cells.push_back(std::move(c));
-        }
+    Scene scene;
+    int block;
+    std::unique_ptr<Player> velto, null;
+    std::vector<double> veltoCost, nullCost, ratio;
+};
 
-    for (auto& c : cells) // warm up caches, allocations and the first melody takeover
-    {
-        c.velto->cost(0.25);
-        c.null->cost(0.25);
-    }
-
+// Every cell once per repetition, the cells in a new random order each time and the two subjects
+// of a cell in a random order, so that neither gains from what ran before it.
+inline void measureInTurns(std::vector<Cell>& cells, const Options& o)
+{
     std::mt19937 random(20240613u);
     std::vector<size_t> order(cells.size());
     for (size_t i = 0; i < order.size(); ++i)
@@ -220,7 +199,10 @@ inline bool compare(const std::string& title, const Maker& makeVelto, const Make
             c.ratio.push_back(n > 0.0 ? v / n : 0.0);
         }
     }
+}
 
+inline void printTable(const std::string& title, const std::vector<Cell>& cells, const Options& o)
+{
     std::printf("%s: %d repetitions of %.2f s of audio, medians\n", title.c_str(), o.repetitions, o.seconds);
     std::printf("%-16s %6s %16s %16s %14s %16s\n", "scene", "block", "VELTO us/s", "null us/s",
                 "VELTO / null", "VELTO x realtime");
@@ -231,6 +213,36 @@ inline bool compare(const std::string& title, const Maker& makeVelto, const Make
                     1e6 * median(c.nullCost), median(c.ratio), v > 0.0 ? 1.0 / v : 0.0);
     }
     std::fflush(stdout);
+}
+
+// Measures and prints the table; false when a subject could not be made.
+inline bool compare(const std::string& title, const Maker& makeVelto, const Maker& makeNull, const Options& o)
+{
+    std::vector<Cell> cells;
+    for (const Scene scene : scenes)
+        for (const int block : blockSizes)
+        {
+            auto v = makeVelto(scene);
+            auto n = makeNull(scene);
+            if (v == nullptr || n == nullptr)
+                return false;
+            Cell c{scene,
+                   block,
+                   std::make_unique<Player>(std::move(v), scene, block),
+                   std::make_unique<Player>(std::move(n), scene, block),
+                   {},
+                   {},
+                   {}};
+            cells.push_back(std::move(c));
+        }
+
+    for (auto& c : cells) // warm up caches, allocations and the first melody takeover
+    {
+        c.velto->cost(0.25);
+        c.null->cost(0.25);
+    }
+    measureInTurns(cells, o);
+    printTable(title, cells, o);
     return true;
 }
 

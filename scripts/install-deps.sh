@@ -18,7 +18,7 @@ test_packages=(
     xvfb xauth x11-utils python3 python3-mido
     desktop-file-utils liblilv-dev lilv-utils lv2-dev sordi jalv jackd2
     clang libclang-rt-dev libxtst-dev
-    ardour tesseract-ocr
+    ardour tesseract-ocr pmccabe
 )
 
 case "${1:-test}" in

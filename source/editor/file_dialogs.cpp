@@ -1,6 +1,7 @@
 #include "editor/file_dialogs.h"
 
-#include "io/export_melody.h"
+#include "io/export_names.h"
+#include "io/midi_export.h"
 #include "io/phrase_file.h"
 #include "io/refusal_notices.h"
 

@@ -25,7 +25,7 @@ inline constexpr std::array<SettingControl, 8> settingBoxes{{
     {tavr::Setting::progression, "CHORD PROGRESSION",
      "Chord movement used when you generate the next phrase."},
     {tavr::Setting::length, "PHRASE LENGTH", "One, two or four bars in 4/4, with sixteenth-note steps."},
-    {tavr::Setting::style, "MELODY CONTOUR", "Pitch movement used by the next generation."},
+    {tavr::Setting::contour, "MELODY CONTOUR", "Pitch movement used by the next generation."},
     {tavr::Setting::range, "PITCH RANGE", "Number of octaves available to the melody."},
 }};
 

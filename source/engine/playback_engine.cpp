@@ -11,12 +11,12 @@ namespace velto
 PlaybackEngine::PlaybackEngine(const tavr::Melody& initial, const ParameterValues& parameters)
     : exchange(initial), params(parameters), playMelody(initial)
 {
-    sequencer.resetPending = true;
+    sequencer.requestReset();
 }
 
 void PlaybackEngine::prepare(double newSampleRate)
 {
-    sequencer.resetPending = true;
+    sequencer.requestReset();
     playedVersion = 0;
     sampleRate = newSampleRate;
     internalPosition = 0.0;
@@ -32,14 +32,14 @@ void PlaybackEngine::release()
 {
     transportRequests.post(TransportRequest::stop);
     published.isPlaying.store(false);
-    sequencer.resetPending = true;
+    sequencer.requestReset();
 }
 
 void PlaybackEngine::takeOverMelody()
 {
     // One try: when another thread holds the lock, this block plays the previous melody.
     if (exchange.takeChanged(playMelody, playedVersion))
-        sequencer.changePending = true;
+        sequencer.melodyChanged();
 }
 
 Clock PlaybackEngine::decideClock(juce::AudioPlayHead* playHead, int numSamples, bool keepsHostPosition,
@@ -52,7 +52,7 @@ Clock PlaybackEngine::decideClock(juce::AudioPlayHead* playHead, int numSamples,
     const Clock clock =
         chooseClock(transport, host, follow, transportRequests.take(), internalPosition, playMelody.tempo);
     if (clock.resetSequencer)
-        sequencer.resetPending = true;
+        sequencer.requestReset();
     const double hostSlack = continuitySlack(transport, host, numSamples, sampleRate);
     slack = clock.sync && !transport.localActive ? hostSlack : 0.0;
     if (clock.restartLocalClock)
@@ -110,7 +110,7 @@ void PlaybackEngine::renderChunk(juce::AudioBuffer<float>& buffer, juce::MidiBuf
     // voices write zeros where none does), else silence, which a buffer already marked clear
     // keeps without touching a sample.
     const int channels = buffer.getNumChannels();
-    const bool sound = voices.anyActive() || sequencer.eventCount > 0;
+    const bool sound = voices.anyActive() || sequencer.eventCount() > 0;
     float scratch[chunkSamples];
     float* out = scratch;
     float* copy = nullptr;
@@ -128,14 +128,13 @@ void PlaybackEngine::renderChunk(juce::AudioBuffer<float>& buffer, juce::MidiBuf
     int e = 0;
     while (rendered < chunkSize)
     {
-        while (e < sequencer.eventCount && sequencer.events[static_cast<size_t>(e)].sample == rendered)
+        while (e < sequencer.eventCount() && sequencer.event(e).sample == rendered)
         {
-            const Event& event = sequencer.events[static_cast<size_t>(e++)];
+            const Event& event = sequencer.event(e++);
             emit(midi, event, chunkStart + event.sample);
         }
-        const int next = e < sequencer.eventCount
-                             ? std::min(sequencer.events[static_cast<size_t>(e)].sample, chunkSize)
-                             : chunkSize;
+        const int next =
+            e < sequencer.eventCount() ? std::min(sequencer.event(e).sample, chunkSize) : chunkSize;
         if (sound)
             voices.render(out + rendered, copy != nullptr ? copy + rendered : nullptr, next - rendered, tone,
                           gain);

@@ -53,38 +53,46 @@ class Sequencer
     void process(const tavr::Melody& melody, double startBeat, double beatsPerSample, int sampleCount,
                  bool playing, double slack = 0.0);
 
-    std::array<Event, maxEvents> events{};
-    int32_t eventCount = 0;
-    std::array<bool, 128> sounding{};
-    bool wasPlaying = false;
+    // The events of the last call, sorted by sample.
+    int eventCount() const noexcept { return count; }
+    const Event& event(int index) const noexcept { return events[static_cast<size_t>(index)]; }
+    bool isSounding(int note) const noexcept { return sounding[static_cast<size_t>(note)]; }
+
     // The next call releases every sounding note and catches up (a start, a clock change).
-    bool resetPending = true;
+    void requestReset() noexcept { resetPending = true; }
+    bool resetRequested() const noexcept { return resetPending; }
     // The melody changed: the next call, if it continues playback, keeps the notes that sound
     // under both melodies, ends those the change removed and starts those it added.
-    bool changePending = false;
-    double lastEnd = 0.0;
+    void melodyChanged() noexcept { changePending = true; }
 
   private:
-    // The span being generated: its first sample's beat S, beats per sample b, N samples, and
-    // the window (from, upper] of times whose events it delivers.
-    struct Window
+    // The span being generated: the beat of its first sample, its length in samples, and the
+    // window (from, upper] of times whose events it delivers.
+    struct Span
     {
-        double S, b;
-        int N;
+        double firstBeat, beatsPerSample;
+        int sampleCount;
         double from, upper;
         bool catchUp;
-        std::array<bool, 128>* kept;
+        std::array<bool, 128>* kept; // on a melody change: the pitches that go on sounding
     };
 
     void append(int sample, int note, int velocity);
     void finish(bool playing, double end, double upper);
-    void generate(const tavr::Melody& melody, const Window& w);
-    void emit(const tavr::NoteSpan& note, double cycleStart, const Window& w);
-    void emitController(int32_t number, int32_t value, double time, const Window& w);
+    void generate(const tavr::Melody& melody, const Span& span);
+    void emit(const tavr::NoteSpan& note, double cycleStart, const Span& span);
+    void emitController(int32_t number, int32_t value, double time, const Span& span);
     void sortAndTrack();
     template <typename Visit> void forEachSounding(Visit visit) const;
     bool anySounding() const;
 
+    std::array<Event, maxEvents> events{};
+    int32_t count = 0;
+    std::array<bool, 128> sounding{};
+    bool wasPlaying = false;
+    bool resetPending = true;
+    bool changePending = false;
+    double lastEnd = 0.0;
     double lastUpper = 0.0; // the last time the previous span delivered events for
     StepLayout layout;      // the notes of the melody last played
 };

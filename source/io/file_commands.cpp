@@ -1,6 +1,6 @@
 #include "io/file_commands.h"
 
-#include "io/export_melody.h"
+#include "io/export_names.h"
 #include "io/midi_export.h"
 
 namespace tavr

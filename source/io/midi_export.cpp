@@ -1,6 +1,6 @@
 #include "io/midi_export.h"
 
-#include "io/export_melody.h"
+#include "io/export_names.h"
 #include "io/safe_write.h"
 
 #include <cmath>
@@ -22,6 +22,19 @@ juce::MidiMessage fourFourTime()
     return juce::MidiMessage(bytes, static_cast<int>(sizeof(bytes)));
 }
 } // namespace
+
+int exportTempo(double beatsPerMinute)
+{
+    return static_cast<int>(std::round(juce::jlimit(40.0, 240.0, beatsPerMinute)));
+}
+
+Melody melodyForExport(const Melody& melody, double beatsPerMinute)
+{
+    Melody copy = melody;
+    if (std::isfinite(beatsPerMinute))
+        copy.tempo = exportTempo(beatsPerMinute);
+    return copy;
+}
 
 juce::MidiMessageSequence melodySequence(const Melody& melody, int cycles)
 {

@@ -22,6 +22,14 @@ constexpr bool offersExportCycles(int64_t cycles)
     return false;
 }
 
+// The tempo an exported file carries: the tempo in use, rounded to the nearest whole beat per
+// minute (halves away from zero) and kept within the melody's tempo range 40..240.
+int exportTempo(double beatsPerMinute);
+
+// The melody as SAVE MIDI and the drag-out write it: the given one with the tempo in use. A
+// tempo that is not a number at all leaves the melody's own.
+Melody melodyForExport(const Melody& melody, double beatsPerMinute);
+
 // The first `cycles` cycles of the looping phrase as a format-0 sequence at 960 ticks per beat,
 // laid out like playback, each step's chance decided per cycle as playback decides it.
 juce::MidiMessageSequence melodySequence(const Melody& melody, int cycles = 1);

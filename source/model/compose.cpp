@@ -76,7 +76,7 @@ void composeSteps(Melody& melody, uint32_t state, bool variation)
     {
         const int quarter = std::min((4 * i) / length, 3);
         const StepPlace at{i, roots[static_cast<size_t>(quarter)] % count, i % 4 == 0, walk};
-        const int d = contourDegree(static_cast<Contour>(melody.style), at, count, melody.range, state);
+        const int d = contourDegree(static_cast<Contour>(melody.contour), at, count, melody.range, state);
 
         const uint32_t rRest = nextRandom(state);
         const uint32_t rAccent = nextRandom(state);
@@ -121,7 +121,7 @@ void applyStartingPointSettings(Melody& melody, int id)
         if (p.id != id)
             continue;
         melody.scale = p.scale;
-        melody.style = p.style;
+        melody.contour = p.contour;
         melody.harmony = p.harmony;
         melody.progression = p.progression;
         melody.density = p.density;

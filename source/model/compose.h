@@ -8,7 +8,7 @@
 namespace tavr
 {
 
-// The melody contours, as the melody's style stores them.
+// The melody contours, as the melody's contour setting stores them.
 enum class Contour
 {
     arpeggio,
@@ -34,7 +34,7 @@ struct StartingPoint
 {
     int id;
     const char* name;
-    int scale, style, harmony, progression, density, accents, slides, gate;
+    int scale, contour, harmony, progression, density, accents, slides, gate;
 };
 
 extern const std::array<StartingPoint, 4> startingPoints;

@@ -15,7 +15,7 @@ Melody initialMelody()
     m.harmony = 0; // Mono acid
     m.progression = 0;
     m.length = 32;
-    m.style = 1; // Flow / Goa
+    m.contour = 1; // Flow / Goa
     m.range = 2;
     m.density = 85;
     m.accents = 35;

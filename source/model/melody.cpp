@@ -26,9 +26,9 @@ int32_t& valueOf(Melody& m, Setting s)
 {
     // In the order of the settings.
     static constexpr int32_t Melody::*fields[settingCount] = {
-        &Melody::key,    &Melody::octave, &Melody::scale, &Melody::harmony, &Melody::progression,
-        &Melody::length, &Melody::style,  &Melody::range, &Melody::density, &Melody::accents,
-        &Melody::slides, &Melody::gate,   &Melody::swing, &Melody::tempo,   &Melody::ccNumber};
+        &Melody::key,    &Melody::octave,  &Melody::scale, &Melody::harmony, &Melody::progression,
+        &Melody::length, &Melody::contour, &Melody::range, &Melody::density, &Melody::accents,
+        &Melody::slides, &Melody::gate,    &Melody::swing, &Melody::tempo,   &Melody::ccNumber};
     return m.*fields[static_cast<size_t>(s)];
 }
 

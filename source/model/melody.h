@@ -52,7 +52,7 @@ struct Melody
     int32_t harmony = info(Setting::harmony).defaultValue;
     int32_t progression = info(Setting::progression).defaultValue;
     int32_t length = info(Setting::length).defaultValue;
-    int32_t style = info(Setting::style).defaultValue;
+    int32_t contour = info(Setting::contour).defaultValue; // the window's MELODY CONTOUR
     int32_t range = info(Setting::range).defaultValue;
     int32_t density = info(Setting::density).defaultValue;
     int32_t accents = info(Setting::accents).defaultValue;
@@ -67,10 +67,10 @@ struct Melody
     bool operator==(const Melody& o) const
     {
         return key == o.key && octave == o.octave && scale == o.scale && harmony == o.harmony &&
-               progression == o.progression && length == o.length && style == o.style && range == o.range &&
-               density == o.density && accents == o.accents && slides == o.slides && gate == o.gate &&
-               swing == o.swing && tempo == o.tempo && ccNumber == o.ccNumber && seed == o.seed &&
-               steps == o.steps;
+               progression == o.progression && length == o.length && contour == o.contour &&
+               range == o.range && density == o.density && accents == o.accents && slides == o.slides &&
+               gate == o.gate && swing == o.swing && tempo == o.tempo && ccNumber == o.ccNumber &&
+               seed == o.seed && steps == o.steps;
     }
     bool operator!=(const Melody& o) const { return !(*this == o); }
 };

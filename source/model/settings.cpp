@@ -80,8 +80,8 @@ SettingLabels labels(Setting s)
         return of(progressionNames);
     case Setting::length:
         return of(lengthNames);
-    case Setting::style:
-        return of(styleNames);
+    case Setting::contour:
+        return of(contourNames);
     case Setting::range:
         return of(rangeNames);
     case Setting::density:

@@ -18,7 +18,7 @@ enum class Setting
     harmony,
     progression,
     length,
-    style,
+    contour, // stored and on the command line as "style"
     range,
     density,
     accents,
@@ -54,7 +54,7 @@ inline constexpr std::array<SettingInfo, settingCount> settingTable{{
     {Setting::harmony, "harmony", 0, 7, 0},
     {Setting::progression, "progression", 0, 4, 0},
     {Setting::length, "length", 1, 64, 32, barLengths, 3},
-    {Setting::style, "style", 0, 3, 0},
+    {Setting::contour, "style", 0, 3, 0},
     {Setting::range, "range", 1, 3, 2},
     {Setting::density, "density", 10, 100, 85},
     {Setting::accents, "accents", 0, 100, 35},

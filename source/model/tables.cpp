@@ -33,6 +33,6 @@ const std::array<std::array<int, 4>, 5> progressionRoots{{
     {0, 1, 4, 0},
 }};
 
-const std::array<const char*, 4> styleNames{"Arpeggio", "Flow / Goa", "Psy scatter", "Scale spiral"};
+const std::array<const char*, 4> contourNames{"Arpeggio", "Flow / Goa", "Psy scatter", "Scale spiral"};
 
 } // namespace tavr

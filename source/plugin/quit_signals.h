@@ -18,8 +18,6 @@ class QuitSignals
     QuitSignals(const QuitSignals&) = delete;
     QuitSignals& operator=(const QuitSignals&) = delete;
 
-    bool active() const { return readEnd >= 0; }
-
   private:
     std::function<void()> quit;
     int readEnd = -1;

@@ -180,7 +180,7 @@ TEST_F(EditorTest, EachStartingPointSetsItsRowAndTheCommonValuesOnly)
 
     struct Row
     {
-        int id, scale, style, harmony, progression, density, accents, slides, gate;
+        int id, scale, contour, harmony, progression, density, accents, slides, gate;
     };
     const Row rows[] = {{1, 9, 1, 0, 0, 95, 35, 40, 65},
                         {2, 3, 2, 0, 0, 85, 55, 25, 45},
@@ -196,7 +196,7 @@ TEST_F(EditorTest, EachStartingPointSetsItsRowAndTheCommonValuesOnly)
 
         auto expected = odd;
         expected.scale = r.scale;
-        expected.style = r.style;
+        expected.contour = r.contour;
         expected.harmony = r.harmony;
         expected.progression = r.progression;
         expected.density = r.density;

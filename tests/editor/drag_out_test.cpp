@@ -1,5 +1,4 @@
 #include "editor_fixture.h"
-#include "io/export_melody.h"
 #include "io/file_commands.h"
 #include "io/midi_export.h"
 #include "support/test_melodies.h"

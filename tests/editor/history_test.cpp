@@ -29,7 +29,7 @@ const Pick boxPicks[] = {
     {"progression", 1, &tavr::Melody::progression, 0},
     {"length", 1, &tavr::Melody::length, 16},
     {"length", 2, &tavr::Melody::length, 32},
-    {"style", 1, &tavr::Melody::style, 0},
+    {"style", 1, &tavr::Melody::contour, 0},
     {"range", 2, &tavr::Melody::range, 2},
 };
 
@@ -233,7 +233,7 @@ TEST_F(EditorTest, ControlsShowTheWorkingMelodyAndReadBackIntoIt)
     m.harmony = 7;
     m.progression = 4;
     m.length = 64;
-    m.style = 3;
+    m.contour = 3;
     m.range = 3;
     m.density = 10;
     m.accents = 100;

@@ -1,5 +1,6 @@
 // Where the window puts its controls, and how it sizes and scales itself.
 
+#include "editor/roll_geometry.h"
 #include "editor/scaling.h"
 #include "window_controls.h"
 

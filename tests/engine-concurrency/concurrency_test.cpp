@@ -10,6 +10,79 @@
 using velto_test::Probe;
 using velto_test::Rig;
 
+namespace
+{
+// The host's audio thread: blocks at 120 BPM one after the other, from beat 0, until stopped.
+class AudioThread
+{
+  public:
+    explicit AudioThread(Rig& r) : rig(r), thread([this] { loop(); }) {}
+    ~AudioThread() { stop(); }
+
+    int blocks() const { return count.load(); }
+    void stop()
+    {
+        done = true;
+        if (thread.joinable())
+            thread.join();
+    }
+
+  private:
+    void loop()
+    {
+        const double beatsPerSample = 120.0 / (60.0 * 48000.0);
+        double ppq = 0.0;
+        while (!done.load())
+        {
+            rig.head.ppq = ppq;
+            rig.midi.clear();
+            rig.processor.processBlock(rig.buffer, rig.midi);
+            ppq += rig.buffer.getNumSamples() * beatsPerSample;
+            count.fetch_add(1);
+        }
+    }
+
+    Rig& rig;
+    std::atomic<bool> done{false};
+    std::atomic<int> count{0};
+    std::thread thread; // last: starts once the rest is set up
+};
+
+// What the window's timer reads of the playback status.
+void readStatus(VeltoProcessor& p)
+{
+    const auto& status = p.engine().status();
+    (void)status.playing();
+    (void)status.phrasePosition();
+    (void)status.bpm();
+    (void)status.localOverride();
+    (void)status.dawSync();
+}
+// 64 steps of diatonic triads at 90 BPM, every step a different degree from its neighbours.
+tavr::Melody longTriadMelody()
+{
+    tavr::Melody b;
+    b.length = 64;
+    b.harmony = 4;
+    b.tempo = 90;
+    for (int i = 0; i < 64; ++i)
+        b.steps[static_cast<size_t>(i)].degree = (i * 5) % 14;
+    return b;
+}
+
+// PLAY, STOP and SYNC TO DAW in turn, as fast as the thread gets to run.
+void postTransportRequests(VeltoProcessor& p, int count)
+{
+    const velto::TransportRequest requests[] = {velto::TransportRequest::play, velto::TransportRequest::stop,
+                                                velto::TransportRequest::followHost};
+    for (int i = 0; i < count; ++i)
+    {
+        p.engine().requests().post(requests[i % 3]);
+        std::this_thread::yield();
+    }
+}
+} // namespace
+
 TEST(Concurrency, AudioThreadRunsWhileOthersExchangeMelodiesAndRequests)
 {
     Rig rig;
@@ -17,37 +90,13 @@ TEST(Concurrency, AudioThreadRunsWhileOthersExchangeMelodiesAndRequests)
     rig.head.isPlaying = true;
 
     const tavr::Melody a = tavr::initialMelody();
-    tavr::Melody b;
-    b.length = 64;
-    b.harmony = 4;
-    b.tempo = 90;
-    for (int i = 0; i < 64; ++i)
-        b.steps[static_cast<size_t>(i)].degree = (i * 5) % 14;
+    const tavr::Melody b = longTriadMelody();
     tavr::Melody invalid = b;
     invalid.seed = 0;
 
-    std::atomic<bool> done{false};
-    std::atomic<int> torn{0};
-    std::atomic<int> refusedWrongly{0};
-    std::atomic<int> blocks{0};
-
-    std::thread audio(
-        [&]
-        {
-            const double beatsPerSample = 120.0 / (60.0 * 48000.0);
-            double ppq = 0.0;
-            while (!done.load())
-            {
-                rig.head.ppq = ppq;
-                rig.midi.clear();
-                p.processBlock(rig.buffer, rig.midi);
-                ppq += rig.buffer.getNumSamples() * beatsPerSample;
-                blocks.fetch_add(1);
-            }
-        });
-
-    // The session's hand-overs, as fast as they come.
-    auto& exchange = p.engine().melodies();
+    std::atomic<int> torn{0}, refusedWrongly{0};
+    AudioThread audio(rig);
+    auto& exchange = p.engine().melodies(); // the session's hand-overs, as fast as they come
     std::thread editor(
         [&]
         {
@@ -71,38 +120,20 @@ TEST(Concurrency, AudioThreadRunsWhileOthersExchangeMelodiesAndRequests)
                 const auto seen = p.melody();
                 if (seen != a && seen != b)
                     torn.fetch_add(1);
-                // What the editor's timer reads.
-                const auto& status = p.engine().status();
-                (void)status.playing();
-                (void)status.phrasePosition();
-                (void)status.bpm();
-                (void)status.localOverride();
-                (void)status.dawSync();
+                readStatus(p);
             }
         });
 
-    std::thread transport(
-        [&]
-        {
-            const velto::TransportRequest requests[] = {velto::TransportRequest::play,
-                                                        velto::TransportRequest::stop,
-                                                        velto::TransportRequest::followHost};
-            for (int i = 0; i < 3000; ++i)
-            {
-                p.engine().requests().post(requests[i % 3]);
-                std::this_thread::yield();
-            }
-        });
+    std::thread transport([&p] { postTransportRequests(p, 3000); });
 
     editor.join();
     reader.join();
     transport.join();
     ASSERT_TRUE(exchange.offer(b));
-    const int before = blocks.load();
-    while (blocks.load() < before + 3)
+    const int before = audio.blocks();
+    while (audio.blocks() < before + 3)
         std::this_thread::yield();
-    done = true;
-    audio.join();
+    audio.stop();
 
     EXPECT_EQ(torn.load(), 0);
     EXPECT_EQ(refusedWrongly.load(), 0);
@@ -110,7 +141,7 @@ TEST(Concurrency, AudioThreadRunsWhileOthersExchangeMelodiesAndRequests)
     // Once the lock is free again the audio thread has taken over the last melody.
     EXPECT_EQ(Probe::playMelody(p.engine()), b);
     EXPECT_EQ(Probe::playedVersion(p.engine()), p.engine().melodies().version());
-    EXPECT_GT(blocks.load(), 3);
+    EXPECT_GT(audio.blocks(), 3);
 }
 
 TEST(Concurrency, HostSavesAndRestoresStateWhileAudioRunsAndTheEditorWorks)
@@ -128,24 +159,10 @@ TEST(Concurrency, HostSavesAndRestoresStateWhileAudioRunsAndTheEditorWorks)
     for (int i = 0; i < 64; ++i)
         b.steps[static_cast<size_t>(i)].degree = (i * 3) % 14;
 
-    std::atomic<bool> done{false};
     std::atomic<int> wrong{0};
+    AudioThread audio(rig);
 
-    std::thread audio(
-        [&]
-        {
-            double ppq = 0.0;
-            while (!done.load())
-            {
-                rig.head.ppq = ppq;
-                rig.midi.clear();
-                p.processBlock(rig.buffer, rig.midi);
-                ppq += rig.buffer.getNumSamples() * (120.0 / (60.0 * 48000.0));
-            }
-        });
-
-    // The editor's thread is the message thread: its commands go through the session, and the
-    // melodies the host restores reach the session there (its queue is not run here).
+    // The editor's thread is the message thread (its queue is not run here), as in a host.
     juce::MessageManager::getInstance();
     std::atomic<bool> editorIsMessageThread{false};
     std::thread editor(
@@ -164,7 +181,6 @@ TEST(Concurrency, HostSavesAndRestoresStateWhileAudioRunsAndTheEditorWorks)
     std::thread host(
         [&]
         {
-            // As in a host, the message thread is settled before the state calls come.
             while (!editorIsMessageThread.load())
                 std::this_thread::yield();
             for (int i = 0; i < 300; ++i)
@@ -184,8 +200,7 @@ TEST(Concurrency, HostSavesAndRestoresStateWhileAudioRunsAndTheEditorWorks)
 
     editor.join();
     host.join();
-    done = true;
-    audio.join();
+    audio.stop();
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
     EXPECT_EQ(wrong.load(), 0);
 }

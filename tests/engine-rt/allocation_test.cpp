@@ -22,13 +22,61 @@ TEST(AllocationHook, SeesAnAllocation)
     EXPECT_EQ(seen, 2u);
 }
 
-TEST(AudioThread, ProcessBlockNeverAllocates)
+namespace
 {
-    Rig rig(48000.0, 2, 2048);
+// Between blocks, what editors, hosts and state restores do: the i-th block of a cycle of 50.
+void betweenBlocks(Rig& rig, int i, double& ppq, const tavr::Melody& worst)
+{
     auto& p = rig.processor;
-    rig.head.isPlaying = true;
-    rig.block(512); // the first block may set things up
+    switch (i % 50)
+    {
+    case 5:
+        ASSERT_TRUE(p.session().restore(worst));
+        break;
+    case 10:
+        p.engine().requests().post(velto::TransportRequest::stop);
+        break;
+    case 15:
+        p.engine().requests().post(velto::TransportRequest::play);
+        break;
+    case 20:
+        ppq += 13.37;
+        break; // a host jump
+    case 25:
+        rig.setParameter("tone", static_cast<float>((i / 50) % 3));
+        break;
+    case 30:
+        rig.setParameter("monitor", (i / 50) % 2 == 0 ? 0.0f : 1.0f);
+        break;
+    case 32:
+        rig.setParameter("level", 0.31f);
+        break;
+    case 35:
+        p.engine().requests().post(velto::TransportRequest::followHost);
+        break;
+    case 40:
+        rig.head.isPlaying = !rig.head.isPlaying;
+        break;
+    case 42:
+        rig.setParameter("follow", (i / 50) % 2 == 0 ? 0.0f : 1.0f);
+        break;
+    case 45:
+        ASSERT_TRUE(p.session().restore(tavr::initialMelody()));
+        break;
+    case 47:
+        rig.head.bpm = 400.5;
+        break; // host information that fails the checks
+    case 48:
+        rig.head.bpm = 133.0;
+        break;
+    default:
+        break;
+    }
+}
 
+// 64 sliding steps of four-voice chords, every step a note: the most events a phrase makes.
+tavr::Melody busiestMelody()
+{
     auto worst = tavr::Melody{};
     worst.length = 64;
     worst.harmony = 5;
@@ -36,6 +84,18 @@ TEST(AudioThread, ProcessBlockNeverAllocates)
     worst.density = 100;
     for (int i = 0; i < 64; ++i)
         worst.steps[static_cast<size_t>(i)].degree = i % 14;
+    return worst;
+}
+} // namespace
+
+TEST(AudioThread, ProcessBlockNeverAllocates)
+{
+    Rig rig(48000.0, 2, 2048);
+    auto& p = rig.processor;
+    rig.head.isPlaying = true;
+    rig.block(512); // the first block may set things up
+
+    const tavr::Melody worst = busiestMelody();
 
     const double b = 120.0 / (60.0 * 48000.0);
     double ppq = 512 * b;
@@ -43,51 +103,7 @@ TEST(AudioThread, ProcessBlockNeverAllocates)
     int noteEvents = 0;
     for (int i = 0; i < 400; ++i)
     {
-        // Between blocks, what editors, hosts and state restores do.
-        switch (i % 50)
-        {
-        case 5:
-            ASSERT_TRUE(p.session().restore(worst));
-            break;
-        case 10:
-            p.engine().requests().post(velto::TransportRequest::stop);
-            break;
-        case 15:
-            p.engine().requests().post(velto::TransportRequest::play);
-            break;
-        case 20:
-            ppq += 13.37;
-            break; // a host jump
-        case 25:
-            rig.setParameter("tone", static_cast<float>((i / 50) % 3));
-            break;
-        case 30:
-            rig.setParameter("monitor", (i / 50) % 2 == 0 ? 0.0f : 1.0f);
-            break;
-        case 32:
-            rig.setParameter("level", 0.31f);
-            break;
-        case 35:
-            p.engine().requests().post(velto::TransportRequest::followHost);
-            break;
-        case 40:
-            rig.head.isPlaying = !rig.head.isPlaying;
-            break;
-        case 42:
-            rig.setParameter("follow", (i / 50) % 2 == 0 ? 0.0f : 1.0f);
-            break;
-        case 45:
-            ASSERT_TRUE(p.session().restore(tavr::initialMelody()));
-            break;
-        case 47:
-            rig.head.bpm = 400.5;
-            break; // host information that fails the checks
-        case 48:
-            rig.head.bpm = 133.0;
-            break;
-        default:
-            break;
-        }
+        ASSERT_NO_FATAL_FAILURE(betweenBlocks(rig, i, ppq, worst));
         const int samples = i % 7 == 0 ? 2048 : (i % 3 == 0 ? 100 : 512);
         rig.head.ppq = ppq;
         rig.buffer.setSize(2, samples, false, false, true);

@@ -293,9 +293,9 @@ TEST(BlockProcessing, LongBlocksAreSequencedInChunksOf512)
     for (const int n : {512, 512, 476})
     {
         reference.process(m, c0 * b, b, n, true);
-        for (int i = 0; i < reference.eventCount; ++i)
+        for (int i = 0; i < reference.eventCount(); ++i)
         {
-            const auto& e = reference.events[static_cast<size_t>(i)];
+            const auto& e = reference.event(i);
             expected.push_back({c0 + e.sample, e.note, e.velocity, 1});
         }
         c0 += n;

@@ -1,8 +1,10 @@
 #include "io/midi_export.h"
 #include "io/safe_write.h"
+#include "support/test_melodies.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -342,4 +344,23 @@ TEST_F(MidiExport, SeveralCyclesRepeatThePhraseAndEndAfterTheLast)
     for (const int cycles : {0, 257})
         EXPECT_FALSE(tavr::writeMelodyMidi(m, dir.getFile().getChildFile("none.mid"), cycles)) << cycles;
     EXPECT_FALSE(dir.getFile().getChildFile("none.mid").exists());
+}
+
+TEST(ExportTempo, IsTheTempoInUseRoundedAndLimited)
+{
+    const std::pair<double, int> cases[] = {
+        {174.6, 175}, {174.5, 175}, {174.49, 174}, {250.0, 240}, {300.0, 240},
+        {30.0, 40},   {39.5, 40},   {240.4, 240},  {145.0, 145}, {-10.0, 40},
+    };
+    for (const auto& [bpm, tempo] : cases)
+    {
+        SCOPED_TRACE(bpm);
+        EXPECT_EQ(tavr::exportTempo(bpm), tempo);
+        const tavr::Melody exported = tavr::melodyForExport(test_melodies::rich(), bpm);
+        EXPECT_EQ(exported.tempo, tempo);
+        tavr::Melody rest = exported;
+        rest.tempo = test_melodies::rich().tempo;
+        EXPECT_EQ(rest, test_melodies::rich());
+    }
+    EXPECT_EQ(tavr::melodyForExport(test_melodies::rich(), std::nan("")).tempo, 174);
 }

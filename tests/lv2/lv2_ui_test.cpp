@@ -45,6 +45,29 @@ juce::String textOnScreen(Display* x, Window w, const juce::File& png)
     out.flush();
     return runProgram({"tesseract", png.getFullPathName(), "stdout"}).output;
 }
+// jalv's top-level window titled "Tavrin VELTO", once the largest window inside it (`area`) is
+// the size of the editor, or after ten seconds or jalv's end.
+Window hostWindow(Display* x, Spawned& jalv, int& area)
+{
+    Window found = 0;
+    for (int i = 0; i < 200 && jalv.running() && area < 720 * 624; ++i)
+    {
+        Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0)
+            for (unsigned int c = 0; c < count; ++c)
+                if (velto_test::windowProcess(x, children[c]) == jalv.processId() &&
+                    velto_test::windowName(x, children[c]) == "Tavrin VELTO")
+                {
+                    found = children[c];
+                    area = largestDescendantArea(x, found);
+                }
+        if (children != nullptr)
+            XFree(children);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return found;
+}
 } // namespace
 
 TEST_F(Lv2Host, JalvShowsThePluginWindowInsideItsOwn)
@@ -71,24 +94,8 @@ TEST_F(Lv2Host, JalvShowsThePluginWindowInsideItsOwn)
     ASSERT_TRUE(jalv.started());
 
     // The host's window, named after the plug-in, holding a window the size of the editor.
-    Window found = 0;
     int area = 0;
-    for (int i = 0; i < 200 && jalv.running() && area < 720 * 624; ++i)
-    {
-        Window root, parent, *children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0)
-            for (unsigned int c = 0; c < count; ++c)
-                if (velto_test::windowProcess(x, children[c]) == jalv.processId() &&
-                    velto_test::windowName(x, children[c]) == "Tavrin VELTO")
-                {
-                    found = children[c];
-                    area = largestDescendantArea(x, found);
-                }
-        if (children != nullptr)
-            XFree(children);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const Window found = hostWindow(x, jalv, area);
     ASSERT_NE(found, 0u) << "no host window titled \"Tavrin VELTO\"\n" << log.loadFileAsString();
     EXPECT_GE(area, 720 * 624) << "the plug-in's window is missing or smaller than the editor's minimum";
     EXPECT_TRUE(log.loadFileAsString().contains("UI:           " + uri + ":UI")) << log.loadFileAsString();

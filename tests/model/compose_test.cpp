@@ -17,7 +17,7 @@ Melody goaSettings()
 {
     Melody m;
     m.scale = 9;
-    m.style = 1;
+    m.contour = 1;
     m.harmony = 0;
     m.progression = 0;
     m.range = 2;
@@ -59,7 +59,7 @@ Melody randomMelody(uint32_t& r)
 {
     Melody m;
     m.scale = static_cast<int>(tavr::nextRandom(r) % 12);
-    m.style = static_cast<int>(tavr::nextRandom(r) % 4);
+    m.contour = static_cast<int>(tavr::nextRandom(r) % 4);
     m.range = 1 + static_cast<int>(tavr::nextRandom(r) % 3);
     m.progression = static_cast<int>(tavr::nextRandom(r) % 5);
     m.length = 1 + static_cast<int>(tavr::nextRandom(r) % 64);
@@ -127,7 +127,7 @@ TEST(Compose, UpliftingTranceFromSeedOne)
 TEST(Compose, ScaleSpiralAtLengthSixteen)
 {
     Melody m;
-    m.style = 3;
+    m.contour = 3;
     m.length = 16;
     m.range = 2;
     m.density = 100;
@@ -139,7 +139,7 @@ TEST(Compose, ProgressionRootsFoldInSmallScales)
 {
     // Arpeggio beat steps land on the chord root; "i - VI - III - VII" folds to 0 0 2 1 in pentatonic
     Melody m;
-    m.style = 0;
+    m.contour = 0;
     m.progression = 1;
     m.length = 16;
     m.scale = 10;
@@ -155,7 +155,7 @@ TEST(Compose, ProgressionRootsFoldInSmallScales)
 TEST(Compose, ChordQuartersDivideAnyLength)
 {
     Melody m;
-    m.style = 0; // Arpeggio: a beat step is its chord root
+    m.contour = 0; // Arpeggio: a beat step is its chord root
     m.progression = 1;
     m.scale = 0;
     m.length = 13;
@@ -169,7 +169,7 @@ TEST(Compose, ChordQuartersDivideAnyLength)
 
     Melody one;
     one.length = 1;
-    one.style = 2;
+    one.contour = 2;
     const Melody before = one;
     tavr::composeSteps(one, 31, false);
     EXPECT_FALSE(one.steps[0].rest);
@@ -246,11 +246,11 @@ TEST(Compose, IsDeterministicAndLeavesSettingsAndDormantStepsAlone)
 
 TEST(Compose, LockKeepsOtherStepsDraws)
 {
-    for (const auto& [style, length] : {std::pair{0, 32}, std::pair{2, 32}, std::pair{3, 32},
-                                        std::pair{0, 13}, std::pair{2, 7}, std::pair{3, 13}})
+    for (const auto& [contour, length] : {std::pair{0, 32}, std::pair{2, 32}, std::pair{3, 32},
+                                          std::pair{0, 13}, std::pair{2, 7}, std::pair{3, 13}})
     {
         Melody m;
-        m.style = style;
+        m.contour = contour;
         m.length = length;
         Melody plain = m;
         tavr::composeSteps(plain, 555, false);
@@ -264,7 +264,7 @@ TEST(Compose, LockKeepsOtherStepsDraws)
             if (i == 6)
                 continue;
             EXPECT_EQ(locked.steps[static_cast<size_t>(i)], plain.steps[static_cast<size_t>(i)])
-                << "style " << style << " length " << length << " step " << i;
+                << "contour " << contour << " length " << length << " step " << i;
         }
     }
 }
@@ -302,7 +302,7 @@ TEST(Compose, FlowWalkContinuesFromLockedDegree)
 TEST(Compose, ChanceExtremes)
 {
     Melody m;
-    m.style = 2;
+    m.contour = 2;
     m.density = 100;
     m.accents = 100;
     m.slides = 0;
@@ -324,7 +324,7 @@ TEST(Compose, ChanceExtremes)
 TEST(Compose, ArpeggioInRangeOneIsClamped)
 {
     Melody m;
-    m.style = 0;
+    m.contour = 0;
     m.range = 1;
     m.progression = 3; // roots up to degree 6
     for (uint32_t state = 1; state < 50; ++state)
@@ -349,7 +349,7 @@ TEST(StartingPoints, EachPresetSetsItsRowAndKeepsTheRest)
         m.swing = 30;
         tavr::applyStartingPointSettings(m, p.id);
         EXPECT_EQ(m.scale, p.scale) << p.name;
-        EXPECT_EQ(m.style, p.style);
+        EXPECT_EQ(m.contour, p.contour);
         EXPECT_EQ(m.harmony, p.harmony);
         EXPECT_EQ(m.progression, p.progression);
         EXPECT_EQ(m.density, p.density);

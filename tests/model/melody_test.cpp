@@ -65,100 +65,104 @@ TEST(MelodyValidity, DefaultIsValid)
     EXPECT_TRUE(tavr::isValid(Melody{}));
 }
 
+namespace
+{
+struct BoundaryCase
+{
+    const char* what;
+    std::function<void(Melody&)> change;
+    bool valid;
+};
+const std::vector<BoundaryCase> boundaries{
+    {"key 11", [](Melody& m) { m.key = 11; }, true},
+    {"key 12", [](Melody& m) { m.key = 12; }, false},
+    {"key -1", [](Melody& m) { m.key = -1; }, false},
+    {"octave 2", [](Melody& m) { m.octave = 2; }, true},
+    {"octave 3", [](Melody& m) { m.octave = 3; }, false},
+    {"scale 11", [](Melody& m) { m.scale = 11; }, true},
+    {"scale 12", [](Melody& m) { m.scale = 12; }, false},
+    {"harmony 7", [](Melody& m) { m.harmony = 7; }, true},
+    {"harmony 8", [](Melody& m) { m.harmony = 8; }, false},
+    {"progression 4", [](Melody& m) { m.progression = 4; }, true},
+    {"progression 5", [](Melody& m) { m.progression = 5; }, false},
+    {"length 16", [](Melody& m) { m.length = 16; }, true},
+    {"length 64", [](Melody& m) { m.length = 64; }, true},
+    {"length 48", [](Melody& m) { m.length = 48; }, true},
+    {"length 1", [](Melody& m) { m.length = 1; }, true},
+    {"length 13", [](Melody& m) { m.length = 13; }, true},
+    {"length 0", [](Melody& m) { m.length = 0; }, false},
+    {"length 65", [](Melody& m) { m.length = 65; }, false},
+    {"length -16", [](Melody& m) { m.length = -16; }, false},
+    {"contour 3", [](Melody& m) { m.contour = 3; }, true},
+    {"contour 4", [](Melody& m) { m.contour = 4; }, false},
+    {"range 1", [](Melody& m) { m.range = 1; }, true},
+    {"range 3", [](Melody& m) { m.range = 3; }, true},
+    {"range 0", [](Melody& m) { m.range = 0; }, false},
+    {"range 4", [](Melody& m) { m.range = 4; }, false},
+    {"density 10", [](Melody& m) { m.density = 10; }, true},
+    {"density 9", [](Melody& m) { m.density = 9; }, false},
+    {"density 101", [](Melody& m) { m.density = 101; }, false},
+    {"accents 100", [](Melody& m) { m.accents = 100; }, true},
+    {"accents 101", [](Melody& m) { m.accents = 101; }, false},
+    {"accents -1", [](Melody& m) { m.accents = -1; }, false},
+    {"slides 0", [](Melody& m) { m.slides = 0; }, true},
+    {"slides 101", [](Melody& m) { m.slides = 101; }, false},
+    {"gate 10", [](Melody& m) { m.gate = 10; }, true},
+    {"gate 95", [](Melody& m) { m.gate = 95; }, true},
+    {"gate 9", [](Melody& m) { m.gate = 9; }, false},
+    {"gate 96", [](Melody& m) { m.gate = 96; }, false},
+    {"swing 60", [](Melody& m) { m.swing = 60; }, true},
+    {"swing 61", [](Melody& m) { m.swing = 61; }, false},
+    {"tempo 40", [](Melody& m) { m.tempo = 40; }, true},
+    {"tempo 240", [](Melody& m) { m.tempo = 240; }, true},
+    {"tempo 39", [](Melody& m) { m.tempo = 39; }, false},
+    {"tempo 241", [](Melody& m) { m.tempo = 241; }, false},
+    {"seed 0", [](Melody& m) { m.seed = 0; }, false},
+    {"seed max", [](Melody& m) { m.seed = 4294967295u; }, true},
+    {"live degree top", [](Melody& m) { m.steps[0].degree = 13; }, true},
+    {"live degree past top", [](Melody& m) { m.steps[0].degree = 14; }, false},
+    {"dormant degree -1", [](Melody& m) { m.steps[40].degree = -1; }, false},
+    {"dormant degree range x count", [](Melody& m) { m.steps[63].degree = 14; }, false},
+    {"pentatonic range 3 top",
+     [](Melody& m)
+     {
+         m.scale = 10;
+         m.range = 3;
+         m.steps[5].degree = 14;
+     },
+     true},
+    {"pentatonic range 3 past",
+     [](Melody& m)
+     {
+         m.scale = 10;
+         m.range = 3;
+         m.steps[5].degree = 15;
+     },
+     false},
+    {"whole tone range 1 top",
+     [](Melody& m)
+     {
+         m.scale = 11;
+         m.range = 1;
+         m.steps[5].degree = 5;
+     },
+     true},
+    {"whole tone range 1 past",
+     [](Melody& m)
+     {
+         m.scale = 11;
+         m.range = 1;
+         m.steps[5].degree = 6;
+     },
+     false},
+    {"flags are free", [](Melody& m) { m.steps[63].rest = m.steps[63].slide = m.steps[63].locked = true; },
+     true},
+};
+} // namespace
+
 TEST(MelodyValidity, EveryBoundary)
 {
-    struct Case
-    {
-        const char* what;
-        std::function<void(Melody&)> change;
-        bool valid;
-    };
-    const std::vector<Case> cases{
-        {"key 11", [](Melody& m) { m.key = 11; }, true},
-        {"key 12", [](Melody& m) { m.key = 12; }, false},
-        {"key -1", [](Melody& m) { m.key = -1; }, false},
-        {"octave 2", [](Melody& m) { m.octave = 2; }, true},
-        {"octave 3", [](Melody& m) { m.octave = 3; }, false},
-        {"scale 11", [](Melody& m) { m.scale = 11; }, true},
-        {"scale 12", [](Melody& m) { m.scale = 12; }, false},
-        {"harmony 7", [](Melody& m) { m.harmony = 7; }, true},
-        {"harmony 8", [](Melody& m) { m.harmony = 8; }, false},
-        {"progression 4", [](Melody& m) { m.progression = 4; }, true},
-        {"progression 5", [](Melody& m) { m.progression = 5; }, false},
-        {"length 16", [](Melody& m) { m.length = 16; }, true},
-        {"length 64", [](Melody& m) { m.length = 64; }, true},
-        {"length 48", [](Melody& m) { m.length = 48; }, true},
-        {"length 1", [](Melody& m) { m.length = 1; }, true},
-        {"length 13", [](Melody& m) { m.length = 13; }, true},
-        {"length 0", [](Melody& m) { m.length = 0; }, false},
-        {"length 65", [](Melody& m) { m.length = 65; }, false},
-        {"length -16", [](Melody& m) { m.length = -16; }, false},
-        {"style 3", [](Melody& m) { m.style = 3; }, true},
-        {"style 4", [](Melody& m) { m.style = 4; }, false},
-        {"range 1", [](Melody& m) { m.range = 1; }, true},
-        {"range 3", [](Melody& m) { m.range = 3; }, true},
-        {"range 0", [](Melody& m) { m.range = 0; }, false},
-        {"range 4", [](Melody& m) { m.range = 4; }, false},
-        {"density 10", [](Melody& m) { m.density = 10; }, true},
-        {"density 9", [](Melody& m) { m.density = 9; }, false},
-        {"density 101", [](Melody& m) { m.density = 101; }, false},
-        {"accents 100", [](Melody& m) { m.accents = 100; }, true},
-        {"accents 101", [](Melody& m) { m.accents = 101; }, false},
-        {"accents -1", [](Melody& m) { m.accents = -1; }, false},
-        {"slides 0", [](Melody& m) { m.slides = 0; }, true},
-        {"slides 101", [](Melody& m) { m.slides = 101; }, false},
-        {"gate 10", [](Melody& m) { m.gate = 10; }, true},
-        {"gate 95", [](Melody& m) { m.gate = 95; }, true},
-        {"gate 9", [](Melody& m) { m.gate = 9; }, false},
-        {"gate 96", [](Melody& m) { m.gate = 96; }, false},
-        {"swing 60", [](Melody& m) { m.swing = 60; }, true},
-        {"swing 61", [](Melody& m) { m.swing = 61; }, false},
-        {"tempo 40", [](Melody& m) { m.tempo = 40; }, true},
-        {"tempo 240", [](Melody& m) { m.tempo = 240; }, true},
-        {"tempo 39", [](Melody& m) { m.tempo = 39; }, false},
-        {"tempo 241", [](Melody& m) { m.tempo = 241; }, false},
-        {"seed 0", [](Melody& m) { m.seed = 0; }, false},
-        {"seed max", [](Melody& m) { m.seed = 4294967295u; }, true},
-        {"live degree top", [](Melody& m) { m.steps[0].degree = 13; }, true},
-        {"live degree past top", [](Melody& m) { m.steps[0].degree = 14; }, false},
-        {"dormant degree -1", [](Melody& m) { m.steps[40].degree = -1; }, false},
-        {"dormant degree range x count", [](Melody& m) { m.steps[63].degree = 14; }, false},
-        {"pentatonic range 3 top",
-         [](Melody& m)
-         {
-             m.scale = 10;
-             m.range = 3;
-             m.steps[5].degree = 14;
-         },
-         true},
-        {"pentatonic range 3 past",
-         [](Melody& m)
-         {
-             m.scale = 10;
-             m.range = 3;
-             m.steps[5].degree = 15;
-         },
-         false},
-        {"whole tone range 1 top",
-         [](Melody& m)
-         {
-             m.scale = 11;
-             m.range = 1;
-             m.steps[5].degree = 5;
-         },
-         true},
-        {"whole tone range 1 past",
-         [](Melody& m)
-         {
-             m.scale = 11;
-             m.range = 1;
-             m.steps[5].degree = 6;
-         },
-         false},
-        {"flags are free",
-         [](Melody& m) { m.steps[63].rest = m.steps[63].slide = m.steps[63].locked = true; }, true},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : boundaries)
     {
         Melody m;
         c.change(m);

@@ -16,7 +16,7 @@ Melody sample()
 {
     Melody m;
     m.scale = 9;
-    m.style = 1;
+    m.contour = 1;
     m.length = 16;
     m.seed = 4294967295u;
     tavr::composeSteps(m, 7, false);
@@ -95,7 +95,7 @@ TEST(MelodyTree, RandomMelodiesRoundTripThroughXml)
         m.harmony = static_cast<int>(tavr::nextRandom(r) % 8);
         m.progression = static_cast<int>(tavr::nextRandom(r) % 5);
         m.length = 1 + static_cast<int>(tavr::nextRandom(r) % 64);
-        m.style = static_cast<int>(tavr::nextRandom(r) % 4);
+        m.contour = static_cast<int>(tavr::nextRandom(r) % 4);
         m.range = 1 + static_cast<int>(tavr::nextRandom(r) % 3);
         m.density = 10 + static_cast<int>(tavr::nextRandom(r) % 91);
         m.accents = static_cast<int>(tavr::nextRandom(r) % 101);
@@ -121,102 +121,109 @@ TEST(MelodyTree, RandomMelodiesRoundTripThroughXml)
     }
 }
 
+namespace
+{
+using Damage = std::function<void(juce::ValueTree&)>;
+
+Damage setText(const char* name, const char* text)
+{
+    return [=](juce::ValueTree& t) { t.setProperty(name, juce::String(text), nullptr); };
+}
+
+Damage setStepText(int step, const char* name, const char* text)
+{
+    return [=](juce::ValueTree& t) { t.getChild(step).setProperty(name, juce::String(text), nullptr); };
+}
+
+struct DamageCase
+{
+    const char* what;
+    Damage damage;
+};
+// Each damages a tree of sample() in one way.
+const std::vector<DamageCase> damagedTrees{
+    {"wrong type",
+     [](juce::ValueTree& t)
+     {
+         juce::ValueTree other("PHRASE");
+         other.copyPropertiesAndChildrenFrom(t, nullptr);
+         t = other;
+     }},
+    {"63 children", [](juce::ValueTree& t) { t.removeChild(63, nullptr); }},
+    {"65 children", [](juce::ValueTree& t) { t.appendChild(t.getChild(0).createCopy(), nullptr); }},
+    {"17th property", setText("extra", "1")},
+    {"missing property", [](juce::ValueTree& t) { t.removeProperty("swing", nullptr); }},
+    {"version 4, newer than this build", setText("version", "4")},
+    {"version missing",
+     [](juce::ValueTree& t)
+     {
+         t.removeProperty("version", nullptr);
+         t.setProperty("x", 1, nullptr);
+     }},
+    {"tempo 145.0", setText("tempo", "145.0")},
+    {"tempo 0145", setText("tempo", "0145")},
+    {"tempo +145", setText("tempo", "+145")},
+    {"tempo 1e2", setText("tempo", "1e2")},
+    {"tempo leading blank", setText("tempo", " 145")},
+    {"tempo empty", setText("tempo", "")},
+    {"key -0", setText("key", "-0")},
+    {"key 12 is out of range", setText("key", "12")},
+    {"key beyond int32", setText("key", "4294967296")},
+    {"seed 0", setText("seed", "0")},
+    {"seed 4294967296", setText("seed", "4294967296")},
+    {"seed -1", setText("seed", "-1")},
+    {"seed 01", setText("seed", "01")},
+    {"rest true", setStepText(3, "rest", "true")},
+    {"locked 2", setStepText(3, "locked", "2")},
+    {"slide empty", setStepText(3, "slide", "")},
+    {"degree 1.0", setStepText(3, "degree", "1.0")},
+    {"dormant degree out of range", setStepText(50, "degree", "14")},
+    {"dormant degree -1", setStepText(50, "degree", "-1")},
+    {"step eleventh property", setStepText(9, "swing", "1")},
+    {"velocity 128", setStepText(3, "velocity", "128")},
+    {"velocity 1.0", setStepText(3, "velocity", "1.0")},
+    {"gate 5", setStepText(3, "gate", "5")},
+    {"gate 096", setStepText(3, "gate", "096")},
+    {"chance 101", setStepText(3, "chance", "101")},
+    {"chance empty", setStepText(3, "chance", "")},
+    {"ratchet 0 on a dormant step", setStepText(60, "ratchet", "0")},
+    {"octave +1", setStepText(3, "octave", "+1")},
+    {"octave 2", setStepText(3, "octave", "2")},
+    {"step missing field",
+     [](juce::ValueTree& t)
+     {
+         t.getChild(7).removeProperty("ratchet", nullptr);
+         t.getChild(7).setProperty("x", 1, nullptr);
+     }},
+    // A step of format 1 holds no step field; one that holds some is damaged, not upgraded.
+    {"format 1 with a stray step field",
+     [](juce::ValueTree& t)
+     {
+         t = versionOneTree(sample());
+         t.getChild(2).setProperty("velocity", 100, nullptr);
+     }},
+    {"step missing flag",
+     [](juce::ValueTree& t)
+     {
+         t.getChild(9).removeProperty("accent", nullptr);
+         t.getChild(9).setProperty("x", "0", nullptr);
+     }},
+    {"step child", [](juce::ValueTree& t) { t.getChild(9).appendChild(juce::ValueTree("STEP"), nullptr); }},
+    {"child of another type",
+     [](juce::ValueTree& t)
+     {
+         auto c = t.getChild(5).createCopy();
+         juce::ValueTree other("NOTE");
+         other.copyPropertiesFrom(c, nullptr);
+         t.removeChild(5, nullptr);
+         t.addChild(other, 5, nullptr);
+     }},
+};
+} // namespace
+
 TEST(MelodyTree, StrictReaderRefusesMalformedFormsAndLeavesTargetAlone)
 {
-    using Damage = std::function<void(juce::ValueTree&)>;
-    const auto setText = [](const char* name, const char* text)
-    { return Damage([=](juce::ValueTree& t) { t.setProperty(name, juce::String(text), nullptr); }); };
-    const auto setStepText = [](int step, const char* name, const char* text)
-    {
-        return Damage([=](juce::ValueTree& t)
-                      { t.getChild(step).setProperty(name, juce::String(text), nullptr); });
-    };
-    struct Case
-    {
-        const char* what;
-        Damage damage;
-    };
-    const std::vector<Case> cases{
-        {"wrong type",
-         [](juce::ValueTree& t)
-         {
-             juce::ValueTree other("PHRASE");
-             other.copyPropertiesAndChildrenFrom(t, nullptr);
-             t = other;
-         }},
-        {"63 children", [](juce::ValueTree& t) { t.removeChild(63, nullptr); }},
-        {"65 children", [](juce::ValueTree& t) { t.appendChild(t.getChild(0).createCopy(), nullptr); }},
-        {"17th property", setText("extra", "1")},
-        {"missing property", [](juce::ValueTree& t) { t.removeProperty("swing", nullptr); }},
-        {"version 4, newer than this build", setText("version", "4")},
-        {"version missing",
-         [](juce::ValueTree& t)
-         {
-             t.removeProperty("version", nullptr);
-             t.setProperty("x", 1, nullptr);
-         }},
-        {"tempo 145.0", setText("tempo", "145.0")},
-        {"tempo 0145", setText("tempo", "0145")},
-        {"tempo +145", setText("tempo", "+145")},
-        {"tempo 1e2", setText("tempo", "1e2")},
-        {"tempo leading blank", setText("tempo", " 145")},
-        {"tempo empty", setText("tempo", "")},
-        {"key -0", setText("key", "-0")},
-        {"key 12 is out of range", setText("key", "12")},
-        {"key beyond int32", setText("key", "4294967296")},
-        {"seed 0", setText("seed", "0")},
-        {"seed 4294967296", setText("seed", "4294967296")},
-        {"seed -1", setText("seed", "-1")},
-        {"seed 01", setText("seed", "01")},
-        {"rest true", setStepText(3, "rest", "true")},
-        {"locked 2", setStepText(3, "locked", "2")},
-        {"slide empty", setStepText(3, "slide", "")},
-        {"degree 1.0", setStepText(3, "degree", "1.0")},
-        {"dormant degree out of range", setStepText(50, "degree", "14")},
-        {"dormant degree -1", setStepText(50, "degree", "-1")},
-        {"step eleventh property", setStepText(9, "swing", "1")},
-        {"velocity 128", setStepText(3, "velocity", "128")},
-        {"velocity 1.0", setStepText(3, "velocity", "1.0")},
-        {"gate 5", setStepText(3, "gate", "5")},
-        {"gate 096", setStepText(3, "gate", "096")},
-        {"chance 101", setStepText(3, "chance", "101")},
-        {"chance empty", setStepText(3, "chance", "")},
-        {"ratchet 0 on a dormant step", setStepText(60, "ratchet", "0")},
-        {"octave +1", setStepText(3, "octave", "+1")},
-        {"octave 2", setStepText(3, "octave", "2")},
-        {"step missing field",
-         [](juce::ValueTree& t)
-         {
-             t.getChild(7).removeProperty("ratchet", nullptr);
-             t.getChild(7).setProperty("x", 1, nullptr);
-         }},
-        // A step of format 1 holds no step field; one that holds some is damaged, not upgraded.
-        {"format 1 with a stray step field",
-         [](juce::ValueTree& t)
-         {
-             t = versionOneTree(sample());
-             t.getChild(2).setProperty("velocity", 100, nullptr);
-         }},
-        {"step missing flag",
-         [](juce::ValueTree& t)
-         {
-             t.getChild(9).removeProperty("accent", nullptr);
-             t.getChild(9).setProperty("x", "0", nullptr);
-         }},
-        {"step child",
-         [](juce::ValueTree& t) { t.getChild(9).appendChild(juce::ValueTree("STEP"), nullptr); }},
-        {"child of another type",
-         [](juce::ValueTree& t)
-         {
-             auto c = t.getChild(5).createCopy();
-             juce::ValueTree other("NOTE");
-             other.copyPropertiesFrom(c, nullptr);
-             t.removeChild(5, nullptr);
-             t.addChild(other, 5, nullptr);
-         }},
-    };
-
-    for (const auto& c : cases)
+    for (const auto& c : damagedTrees)
     {
         juce::ValueTree tree = tavr::melodyTree(sample());
         c.damage(tree);

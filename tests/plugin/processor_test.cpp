@@ -108,7 +108,7 @@ TEST(Processor, InitialMelody)
     const auto m = p.melody();
     EXPECT_TRUE(tavr::isValid(m));
     EXPECT_EQ(m, tavr::initialMelody());
-    EXPECT_EQ(std::vector<int>({m.key, m.octave, m.scale, m.harmony, m.progression, m.length, m.style,
+    EXPECT_EQ(std::vector<int>({m.key, m.octave, m.scale, m.harmony, m.progression, m.length, m.contour,
                                 m.range, m.density, m.accents, m.slides, m.gate, m.swing, m.tempo}),
               std::vector<int>({0, 1, 9, 0, 0, 32, 1, 2, 85, 35, 25, 65, 0, 145}));
     EXPECT_EQ(m.seed, 1u);
@@ -240,7 +240,7 @@ TEST(Processor, PrepareToPlayForcesANewCopyOfTheMelody)
     Probe::playMelody(e).tempo = 60;
     p.prepareToPlay(48000.0, 512);
     EXPECT_EQ(Probe::playedVersion(e), 0);
-    EXPECT_TRUE(Probe::sequencer(e).resetPending);
+    EXPECT_TRUE(Probe::sequencer(e).resetRequested());
     EXPECT_FALSE(rig.status().playing());
     EXPECT_FALSE(rig.status().localOverride());
     rig.block(512);

@@ -193,6 +193,31 @@ class Standalone : public ::testing::Test
 
 using XConnection = Display;
 
+// The settings file with its plug-in state's phrase replaced by `melody`, written to `file`.
+bool writeWithMelody(const juce::XmlElement& settings, const Melody& melody, const juce::File& file)
+{
+    const auto* entry = settings.getChildByAttribute("name", "filterState");
+    const auto xml = entry != nullptr ? stateXml(entry->getStringAttribute("val")) : nullptr;
+    if (xml == nullptr)
+        return false;
+    xml->replaceChildElement(xml->getChildByName("MELODY"), tavr::melodyTree(melody).createXml().release());
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary(*xml, blob);
+    auto changed = std::make_unique<juce::XmlElement>(settings);
+    changed->getChildByAttribute("name", "filterState")->setAttribute("val", blob.toBase64Encoding());
+    return changed->writeTo(file);
+}
+
+// Of every other pixel in every other row.
+int differingPixels(const juce::Image& first, const juce::Image& second)
+{
+    int differing = 0;
+    for (int y = 0; y < first.getHeight(); y += 2)
+        for (int x = 0; x < first.getWidth(); x += 2)
+            differing += first.getPixelAt(x, y) != second.getPixelAt(x, y);
+    return differing;
+}
+
 } // namespace
 
 TEST_F(Standalone, StartsShowsItsWindowSavesItsStateOnCloseAndRestoresItNextTime)
@@ -228,17 +253,7 @@ TEST_F(Standalone, StartsShowsItsWindowSavesItsStateOnCloseAndRestoresItNextTime
     edited.key = 7;
     edited.seed = 31337;
     tavr::composeSteps(edited, edited.seed, false);
-    {
-        const auto xml = stateXml(entry->getStringAttribute("val"));
-        ASSERT_NE(xml, nullptr);
-        xml->replaceChildElement(xml->getChildByName("MELODY"),
-                                 tavr::melodyTree(edited).createXml().release());
-        juce::MemoryBlock blob;
-        juce::AudioProcessor::copyXmlToBinary(*xml, blob);
-        auto changed = std::make_unique<juce::XmlElement>(*settings);
-        changed->getChildByAttribute("name", "filterState")->setAttribute("val", blob.toBase64Encoding());
-        ASSERT_TRUE(changed->writeTo(settingsFile()));
-    }
+    ASSERT_TRUE(writeWithMelody(*settings, edited, settingsFile()));
 
     const juce::Image second = session("second");
     ASSERT_TRUE(second.isValid());
@@ -252,11 +267,7 @@ TEST_F(Standalone, StartsShowsItsWindowSavesItsStateOnCloseAndRestoresItNextTime
 
     // The window shows the other phrase.
     ASSERT_EQ(second.getBounds(), first.getBounds());
-    int differing = 0;
-    for (int y = 0; y < first.getHeight(); y += 2)
-        for (int x = 0; x < first.getWidth(); x += 2)
-            differing += first.getPixelAt(x, y) != second.getPixelAt(x, y);
-    EXPECT_GT(differing, 200);
+    EXPECT_GT(differingPixels(first, second), 200);
 }
 
 // Regression: the framework parsed the settings file at start, recursively, and a file nested a

@@ -38,10 +38,62 @@ class StandaloneOnJack : public ::testing::Test
         home.deleteRecursively();
     }
 
+    // The JACK clients that Tavrin VELTO's first output feeds, once it feeds the first playback
+    // port, or after ten seconds.
+    juce::String firstOutputConnections() const
+    {
+        juce::String connections;
+        for (int t = 0; t < 10000 && !connections.contains("system:playback_1"); t += 200)
+        {
+            juce::Thread::sleep(200);
+            connections = ("\n" + velto_test::jackPorts(server, "-c"))
+                              .fromFirstOccurrenceOf("\nTavrin VELTO:out_1\n", false, false)
+                              .upToFirstOccurrenceOf("Tavrin VELTO:out_2", false, false);
+        }
+        return connections;
+    }
+
     juce::File home;
     std::string server;
     std::unique_ptr<velto_test::Spawned> jack;
 };
+
+// The settings as the Audio/MIDI dialog leaves them after choosing JACK's "system".
+bool writeJackSettings(const juce::File& settings)
+{
+    return settings.getParentDirectory().createDirectory() &&
+           settings.replaceWithText(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE "
+               "name=\"audioSetup\"><DEVICESETUP "
+               "deviceType=\"JACK\" audioOutputDeviceName=\"system\" audioInputDeviceName=\"\" "
+               "audioDeviceRate=\"48000\" "
+               "audioDeviceBufferSize=\"256\"/></VALUE></PROPERTIES>\n");
+}
+
+// The dialog's title in its title bar, and the open device's settings, which the dialog shows only
+// while a device is open (read where tesseract is installed).
+void expectDialogText(const juce::Image& shot, const juce::File& home)
+{
+    if (std::system("command -v tesseract >/dev/null") != 0)
+        return;
+    const juce::String title =
+        textIn(shot.getClippedImage({0, 0, shot.getWidth(), 30}), home.getChildFile("t.png"));
+    EXPECT_TRUE(title.contains("Audio/MIDI Settings")) << title;
+    const juce::String body = textIn(shot, home.getChildFile("d.png"));
+    EXPECT_TRUE(body.contains("Sample rate")) << body;
+}
+
+// Whether the application's window of that title is gone within five seconds.
+bool closesWithin5s(::Display* x, const Spawned& app, const char* title)
+{
+    for (int t = 0; t < 5000; t += 100)
+    {
+        juce::Thread::sleep(100);
+        if (findWindow(x, app.processId(), title) == 0)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 // Regression: the build had no JACK audio, so a running JACK server offered no device type.
@@ -69,14 +121,8 @@ TEST_F(StandaloneOnJack, JackIsADeviceTypeBesideAlsaAndListsTheServersPorts)
 
 TEST_F(StandaloneOnJack, OpensTheJackDeviceAndItsAudioMidiDialogHasATitleAndACloseButton)
 {
-    // The settings as the Audio/MIDI dialog leaves them after choosing JACK's "system".
     const juce::File settings = home.getChildFile(".config/Tavrin VELTO.settings");
-    ASSERT_TRUE(settings.getParentDirectory().createDirectory());
-    ASSERT_TRUE(settings.replaceWithText(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"audioSetup\"><DEVICESETUP "
-        "deviceType=\"JACK\" audioOutputDeviceName=\"system\" audioInputDeviceName=\"\" "
-        "audioDeviceRate=\"48000\" "
-        "audioDeviceBufferSize=\"256\"/></VALUE></PROPERTIES>\n"));
+    ASSERT_TRUE(writeJackSettings(settings));
     // No ALSA device to fall back on.
     const juce::File noSound = home.getChildFile("asound.conf");
     ASSERT_TRUE(noSound.replaceWithText(""));
@@ -100,15 +146,8 @@ TEST_F(StandaloneOnJack, OpensTheJackDeviceAndItsAudioMidiDialogHasATitleAndAClo
     ASSERT_NE(window, 0u) << "no window titled \"Tavrin VELTO\" appeared\n" << log.loadFileAsString();
 
     // The application is a JACK client whose outputs feed the server's playback ports.
-    juce::String connections;
-    for (int t = 0; t < 10000 && !connections.contains("system:playback_1"); t += 200)
-    {
-        juce::Thread::sleep(200);
-        connections = ("\n" + velto_test::jackPorts(server, "-c"))
-                          .fromFirstOccurrenceOf("\nTavrin VELTO:out_1\n", false, false)
-                          .upToFirstOccurrenceOf("Tavrin VELTO:out_2", false, false);
-    }
-    EXPECT_TRUE(connections.contains("system:playback_1")) << velto_test::jackPorts(server, "-c");
+    EXPECT_TRUE(firstOutputConnections().contains("system:playback_1"))
+        << velto_test::jackPorts(server, "-c");
 
     // Options, then its first item: the menu opens where the pointer pressed the button. The
     // dialog is a window of its own, titled, with a close button drawn in its own title bar.
@@ -122,26 +161,13 @@ TEST_F(StandaloneOnJack, OpensTheJackDeviceAndItsAudioMidiDialogHasATitleAndAClo
     juce::Thread::sleep(800);
     const juce::Image shot = screenshot(display.x, dialog);
     ASSERT_TRUE(shot.isValid());
-    if (std::system("command -v tesseract >/dev/null") == 0)
-    {
-        const juce::String title =
-            textIn(shot.getClippedImage({0, 0, shot.getWidth(), 30}), home.getChildFile("t.png"));
-        EXPECT_TRUE(title.contains("Audio/MIDI Settings")) << title;
-        // The open device's settings, which the dialog shows only while a device is open.
-        const juce::String body = textIn(shot, home.getChildFile("d.png"));
-        EXPECT_TRUE(body.contains("Sample rate")) << body;
-    }
+    expectDialogText(shot, home);
     // The close button, drawn at the right end of the title bar, closes it.
     XWindowAttributes d{};
     XGetWindowAttributes(display.x, dialog, &d);
     clickAt(display.x, d.x + d.width - 14, d.y + 12, 200);
-    bool closed = false;
-    for (int t = 0; t < 5000 && !closed; t += 100)
-    {
-        juce::Thread::sleep(100);
-        closed = findWindow(display.x, app.processId(), "Audio/MIDI Settings") == 0;
-    }
-    EXPECT_TRUE(closed) << "the close button did not close the dialog";
+    EXPECT_TRUE(closesWithin5s(display.x, app, "Audio/MIDI Settings"))
+        << "the close button did not close the dialog";
 
     askToClose(display.x, window);
     EXPECT_EQ(app.wait(20000), 0) << log.loadFileAsString();

@@ -137,13 +137,10 @@ class HostTimeline
     std::vector<Stretch> stretches;
 };
 
-// Checks a played run against the timeline: exactly the expected note-ons, each within
-// `tolerance` samples of its own; every note-on matched by one note-off, none twice, none left
-// sounding at the end. Returns the problems found, empty when there are none.
-inline std::vector<std::string> comparePlayed(std::vector<HostNote> played,
-                                              const std::vector<HostNote>& expectedOns, int64_t tolerance)
+// The note-ons of a played run in time order; every note-on must be matched by one note-off,
+// none twice, none left sounding at the end, or `problems` says so.
+inline std::vector<HostNote> pairedNoteOns(std::vector<HostNote> played, std::vector<std::string>& problems)
 {
-    std::vector<std::string> problems;
     std::stable_sort(played.begin(), played.end(),
                      [](const HostNote& a, const HostNote& b)
                      { return std::tie(a.sample, a.velocity) < std::tie(b.sample, b.velocity); });
@@ -170,11 +167,17 @@ inline std::vector<std::string> comparePlayed(std::vector<HostNote> played,
     for (const auto& [note, on] : sounding)
         if (on)
             problems.push_back("note " + std::to_string(note) + " left sounding");
+    return ons;
+}
 
+// Each expected note-on takes the nearest unused played one of its pitch and velocity within
+// `tolerance` samples; what is left over on either side is a problem.
+inline void matchNoteOns(const std::vector<HostNote>& ons, const std::vector<HostNote>& expectedOns,
+                         int64_t tolerance, std::vector<std::string>& problems)
+{
     if (ons.size() != expectedOns.size())
         problems.push_back(std::to_string(ons.size()) + " note-ons played, " +
                            std::to_string(expectedOns.size()) + " expected");
-    // Each expected note-on takes the nearest unused played one of its pitch and velocity.
     std::vector<bool> used(ons.size(), false);
     for (const auto& want : expectedOns)
     {
@@ -197,6 +200,17 @@ inline std::vector<std::string> comparePlayed(std::vector<HostNote> played,
         if (!used[i])
             problems.push_back("extra note-on of " + std::to_string(ons[i].note) + " at sample " +
                                std::to_string(ons[i].sample));
+}
+
+// Checks a played run against the timeline: exactly the expected note-ons, each within
+// `tolerance` samples of its own; every note-on matched by one note-off, none twice, none left
+// sounding at the end. Returns the problems found, empty when there are none.
+inline std::vector<std::string> comparePlayed(std::vector<HostNote> played,
+                                              const std::vector<HostNote>& expectedOns, int64_t tolerance)
+{
+    std::vector<std::string> problems;
+    const std::vector<HostNote> ons = pairedNoteOns(std::move(played), problems);
+    matchNoteOns(ons, expectedOns, tolerance, problems);
     if (problems.size() > 20)
     {
         const auto more = problems.size() - 20;

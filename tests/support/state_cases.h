@@ -68,8 +68,8 @@ struct TreeCase
     TreeEdit edit;
 };
 
-// Each of these turns a valid state tree into one that must be refused as a whole.
-inline std::vector<TreeCase> refusedTrees()
+// Window sizes and parameter values out of range or not written canonically.
+inline std::vector<TreeCase> refusedValues()
 {
     return {
         {"width without height", dropRoot("editorHeight")},
@@ -101,6 +101,13 @@ inline std::vector<TreeCase> refusedTrees()
         {"tone 0.5", setValue("tone", "0.5")},
         {"tone 3", setValue("tone", "3")},
         {"follow 2", setValue("follow", "2")},
+    };
+}
+
+// Children missing, doubled, of another type or of a newer format.
+inline std::vector<TreeCase> refusedShapes()
+{
+    return {
         {"duplicate id",
          [](juce::ValueTree& s) { paramChild(s, "monitor").setProperty("id", "follow", nullptr); }},
         {"missing parameter",
@@ -146,6 +153,15 @@ inline std::vector<TreeCase> refusedTrees()
              s = other;
          }},
     };
+}
+
+// Each of these turns a valid state tree into one that must be refused as a whole.
+inline std::vector<TreeCase> refusedTrees()
+{
+    std::vector<TreeCase> all = refusedValues();
+    for (auto& c : refusedShapes())
+        all.push_back(std::move(c));
+    return all;
 }
 
 struct BlobCase

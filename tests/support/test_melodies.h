@@ -15,7 +15,7 @@ inline tavr::Melody rich()
     m.harmony = 3;
     m.progression = 2;
     m.length = 16;
-    m.style = 2;
+    m.contour = 2;
     m.range = 3;
     m.density = 70;
     m.accents = 20;

@@ -7,13 +7,7 @@
 namespace tavr
 {
 
-// The tempo an exported file carries: the tempo in use, rounded to the nearest whole beat per
-// minute (halves away from zero) and kept within the melody's tempo range 40..240.
-int exportTempo(double beatsPerMinute);
-
-// The melody as SAVE MIDI and the drag-out write it: the given one with the tempo in use. A
-// tempo that is not a number at all leaves the melody's own.
-Melody melodyForExport(const Melody& melody, double beatsPerMinute);
+// The names of exported files: the phrase's title, the file name it becomes, the drag-out file.
 
 // What a phrase is, as an exported file's track and file are named: "VELTO C Phrygian
 // dominant 145 - seed 7" (key as the scale spells it, scale, tempo, seed).

@@ -1,4 +1,4 @@
-#include "io/export_melody.h"
+#include "io/export_names.h"
 #include "io/midi_export.h"
 #include "support/test_melodies.h"
 
@@ -6,25 +6,6 @@
 
 #include <set>
 #include <unistd.h>
-
-TEST(ExportTempo, IsTheTempoInUseRoundedAndLimited)
-{
-    const std::pair<double, int> cases[] = {
-        {174.6, 175}, {174.5, 175}, {174.49, 174}, {250.0, 240}, {300.0, 240},
-        {30.0, 40},   {39.5, 40},   {240.4, 240},  {145.0, 145}, {-10.0, 40},
-    };
-    for (const auto& [bpm, tempo] : cases)
-    {
-        SCOPED_TRACE(bpm);
-        EXPECT_EQ(tavr::exportTempo(bpm), tempo);
-        const tavr::Melody exported = tavr::melodyForExport(test_melodies::rich(), bpm);
-        EXPECT_EQ(exported.tempo, tempo);
-        tavr::Melody rest = exported;
-        rest.tempo = test_melodies::rich().tempo;
-        EXPECT_EQ(rest, test_melodies::rich());
-    }
-    EXPECT_EQ(tavr::melodyForExport(test_melodies::rich(), std::nan("")).tempo, 174);
-}
 
 TEST(PhraseTitle, SaysKeyScaleTempoAndSeed)
 {

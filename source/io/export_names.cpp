@@ -1,25 +1,10 @@
-#include "io/export_melody.h"
+#include "io/export_names.h"
 
 #include "model/note_names.h"
 #include "model/tables.h"
 
-#include <cmath>
-
 namespace tavr
 {
-
-int exportTempo(double beatsPerMinute)
-{
-    return static_cast<int>(std::round(juce::jlimit(40.0, 240.0, beatsPerMinute)));
-}
-
-Melody melodyForExport(const Melody& melody, double beatsPerMinute)
-{
-    Melody copy = melody;
-    if (std::isfinite(beatsPerMinute))
-        copy.tempo = exportTempo(beatsPerMinute);
-    return copy;
-}
 
 juce::String phraseTitle(const Melody& melody)
 {
