@@ -69,6 +69,37 @@ TEST(StandaloneSettings, WhatTheFrameworkWritesIsSafeAndDeepOrHangingTextIsNot)
     folder.deleteRecursively();
 }
 
+TEST(StandaloneSettings, TheFrameworkParsesOnlyWhatItsOwnWriterWroteFromWhatExpatRead)
+{
+    const juce::File folder = velto_test::uniqueTempFolder("velto-settings");
+    auto options = velto::standaloneSettingsOptions();
+    options.folderName = folder.getFullPathName();
+    const juce::File file = options.getDefaultFile();
+    // Well-formed, but no text the framework's writer makes: a comment, character data, an
+    // entity, single quotes, and an audio setup as a value that is markup.
+    const juce::String handWritten = "<?xml version='1.0'?><!-- kept by hand --><PROPERTIES>text"
+                                     "<VALUE name='lastStateFile' val='/tmp/a&amp;b.xml'/>"
+                                     "<VALUE name='audioSetup' val='  &lt;DEVICESETUP "
+                                     "deviceType=\"JACK\"&gt;&lt;MIDIINPUT name=\"Keys\"/&gt;"
+                                     "&lt;/DEVICESETUP&gt;'/></PROPERTIES>";
+    ASSERT_TRUE(file.replaceWithText(handWritten));
+
+    EXPECT_TRUE(velto::setAsideUnsafeSettings(file));
+    const juce::String rewritten = file.loadFileAsString();
+    EXPECT_NE(rewritten, handWritten);
+    EXPECT_FALSE(rewritten.contains("kept by hand") || rewritten.contains("text"));
+    EXPECT_EQ(velto::rewrittenSettingsText(rewritten), rewritten); // the framework's form is kept as it is
+
+    juce::PropertiesFile settings(options);
+    EXPECT_EQ(settings.getValue("lastStateFile"), "/tmp/a&b.xml");
+    const auto setup = settings.getXmlValue("audioSetup");
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->getStringAttribute("deviceType"), "JACK");
+    ASSERT_NE(setup->getChildByName("MIDIINPUT"), nullptr);
+    EXPECT_EQ(setup->getChildByName("MIDIINPUT")->getStringAttribute("name"), "Keys");
+    folder.deleteRecursively();
+}
+
 TEST(StandaloneSettings, AnUnsafeFileIsSetAsideBeforeTheFrameworkParsesItOnASmallStack)
 {
     const juce::File folder = velto_test::uniqueTempFolder("velto-settings");
