@@ -3,8 +3,8 @@
 #include "editor/palette.h"
 #include "editor/roll_geometry.h"
 #include "editor/scaling.h"
-#include "editor/window_image_cache.h"
-#include "editor/x_event_wake.h"
+#include "workarounds/window_image_cache.h"
+#include "workarounds/x_event_wake.h"
 
 using velto::accent;
 using velto::bg;

@@ -1,4 +1,4 @@
-#include "editor/x_event_wake.h"
+#include "workarounds/x_event_wake.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

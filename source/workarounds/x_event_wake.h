@@ -1,0 +1,28 @@
+#pragma once
+
+// Pins: JUCE 7.0.5 from Debian; it reaches into the framework's X11 window system header.
+//
+// Without it: the framework reads its X connection when the connection's socket has data. A
+// round trip made elsewhere on the message thread (the tooltip looking where the pointer is, a
+// repaint waiting for the server) reads the events that arrive meanwhile into Xlib's queue and
+// leaves the socket empty, and they wait there until more X traffic comes. A window that
+// repaints only what changed makes little traffic of its own: a close request or an expose
+// could wait until the pointer next moves. When events wait, a message to the window wakes the
+// socket, and the reader takes them all.
+//
+// No longer needed when the framework drains Xlib's queue itself: the check in
+// tests/workarounds/x_event_wake_test.cpp that a window nobody wakes misses the request fails.
+
+namespace juce
+{
+class ComponentPeer;
+}
+
+namespace velto
+{
+
+// Hands X events that wait in Xlib's queue to the framework's reader. Without X, or without a
+// window on the screen, it does nothing.
+void wakeForQueuedXEvents(juce::ComponentPeer* peer);
+
+} // namespace velto
