@@ -53,26 +53,6 @@ double wallNanoseconds()
                                    .count());
 }
 
-Window findWindow(::Display* x, long pid, const juce::String& title)
-{
-    Window root, parent, *children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) == 0)
-        return 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i)
-    {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable &&
-            velto_test::windowProcess(x, children[i]) == pid &&
-            velto_test::windowName(x, children[i]) == title)
-            found = children[i];
-    }
-    if (children != nullptr)
-        XFree(children);
-    return found;
-}
-
 // The pointer to a corner of the screen that the window does not cover.
 void movePointerAway(::Display* x, Window w)
 {
@@ -97,7 +77,7 @@ double measure(::Display* x, const Program& program)
         Window w = 0;
         for (int t = 0; t < 30000 && w == 0 && app.running(); t += 100)
         {
-            w = findWindow(x, app.processId(), program.title);
+            w = velto_test::findWindow(x, app.processId(), program.title);
             if (w == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h> // after the test framework, whose names its macros would clash with
+#include "support/x_windows.h" // after the test framework, whose names Xlib's macros would clash with
 
 namespace
 {
@@ -33,20 +33,13 @@ void askToCloseDuringARoundTrip(Frame& frame)
 {
     ::Display* other = XOpenDisplay(nullptr);
     ASSERT_NE(other, nullptr);
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = reinterpret_cast<::Window>(frame.getPeer()->getNativeHandle());
-    close.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(other, "WM_DELETE_WINDOW", False));
-    XSendEvent(other, close.xclient.window, False, NoEventMask, &close);
-    XSync(other, False);
+    velto_test::askToClose(other, reinterpret_cast<::Window>(frame.getPeer()->getNativeHandle()));
     XCloseDisplay(other);
     juce::Desktop::getMousePosition();
 }
 
 // Runs the message loop once (the framework's loop cannot run again in the same program): the
-// request after 300 ms, when the window is mapped, painted and idle; then a second in which
+// request after a second, when the window is mapped, painted and idle; then a second in which
 // nothing wakes the window; then up to five seconds in which the window is woken every 50 ms.
 class Script : private juce::Timer
 {
@@ -64,14 +57,14 @@ class Script : private juce::Timer
     void timerCallback() override
     {
         const auto elapsed = static_cast<int>(juce::Time::getMillisecondCounter() - started);
-        if (!asked && elapsed >= 300)
+        if (!asked && elapsed >= 1000)
         {
             asked = true;
             askToCloseDuringARoundTrip(frame);
         }
-        else if (asked && elapsed < 1300)
+        else if (asked && elapsed < 2000)
             closedUnwoken = frame.closed;
-        else if (asked && !frame.closed && elapsed < 6300)
+        else if (asked && !frame.closed && elapsed < 7000)
             velto::wakeForQueuedXEvents(frame.getPeer());
         else if (asked)
         {
