@@ -4,7 +4,6 @@
 #include "editor/roll_geometry.h"
 #include "editor/scaling.h"
 #include "workarounds/window_image_cache.h"
-#include "workarounds/x_event_wake.h"
 
 using velto::accent;
 using velto::bg;
@@ -158,7 +157,6 @@ void VeltoEditor::timerCallback()
     groove.setManualTempoEnabled(!status.dawSync());
     notes.roll().setPlayPosition(status.phrasePosition());
     files.showCycles();
-    velto::wakeForQueuedXEvents(getPeer());
 
     const int interval = moving() ? movingPollMs : idlePollMs;
     if (getTimerInterval() != interval)

@@ -8,6 +8,7 @@
 #include "editor/step_selection.h"
 #include "editor/transport_bar.h"
 #include "editor/velto_look.h"
+#include "workarounds/x_event_wake.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -84,6 +85,7 @@ class VeltoEditor : public juce::AudioProcessorEditor,
     velto::EditPanel notes;
     velto::FileBar files;
     bool ready = false;
+    velto::XEventWake xEventWake{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VeltoEditor)
 };

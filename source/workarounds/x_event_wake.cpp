@@ -71,3 +71,11 @@ void wakeForQueuedXEvents(juce::ComponentPeer*) {}
 } // namespace velto
 
 #endif
+
+namespace velto
+{
+XEventWake::XEventWake(juce::Component& window)
+    : attachment(&window, [&window] { wakeForQueuedXEvents(window.getPeer()); })
+{
+}
+} // namespace velto

@@ -13,10 +13,7 @@
 // No longer needed when the framework drains Xlib's queue itself: the check in
 // tests/workarounds/x_event_wake_test.cpp that a window nobody wakes misses the request fails.
 
-namespace juce
-{
-class ComponentPeer;
-}
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace velto
 {
@@ -24,5 +21,18 @@ namespace velto
 // Hands X events that wait in Xlib's queue to the framework's reader. Without X, or without a
 // window on the screen, it does nothing.
 void wakeForQueuedXEvents(juce::ComponentPeer* peer);
+
+// The wake at every vertical blank of the window's display: the framework paints on it anyway,
+// so this costs no wake-up of its own, and queued events never wait longer than a frame, also
+// while the window itself polls nothing. (Woken only by a poll of its own, a window embedded in
+// a host's window could keep showing an old picture after it had idled for some seconds.)
+class XEventWake
+{
+  public:
+    explicit XEventWake(juce::Component& window);
+
+  private:
+    juce::VBlankAttachment attachment;
+};
 
 } // namespace velto

@@ -1,6 +1,6 @@
 // X events that the framework's connection reads during a round trip of its own wait in Xlib's
-// queue, where the framework's socket handler never looks; the window's poll hands them over, also
-// the idle poll of a window in which nothing moves.
+// queue, where the framework's socket handler never looks; the window hands them over at every
+// frame of its display, also while it polls nothing.
 #include "editor_fixture.h"
 
 #include "support/x_windows.h"
@@ -20,7 +20,7 @@ struct Frame : juce::DocumentWindow
     bool closed = false;
 };
 
-// Runs the message loop: `first` after `settle` ms, then until `done` holds or 5 s have passed.
+// Runs the message loop: `first` after `settle` ms, then until `done` holds or 2 s have passed.
 class Script : private juce::Timer
 {
   public:
@@ -38,7 +38,7 @@ class Script : private juce::Timer
         const auto elapsed = static_cast<int>(juce::Time::getMillisecondCounter() - started);
         if (first != nullptr && elapsed >= settle)
             std::exchange(first, nullptr)();
-        else if (first == nullptr && (done() || elapsed > settle + 5000))
+        else if (first == nullptr && (done() || elapsed > settle + 2000))
         {
             stopTimer();
             juce::MessageManager::getInstance()->stopDispatchLoop();

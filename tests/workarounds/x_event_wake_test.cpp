@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "support/x_windows.h" // after the test framework, whose names Xlib's macros would clash with
 
 namespace
@@ -40,7 +42,7 @@ void askToCloseDuringARoundTrip(Frame& frame)
 
 // Runs the message loop once (the framework's loop cannot run again in the same program): the
 // request after a second, when the window is mapped, painted and idle; then a second in which
-// nothing wakes the window; then up to five seconds in which the window is woken every 50 ms.
+// nothing wakes the window; then up to five seconds in which the window is woken at every frame.
 class Script : private juce::Timer
 {
   public:
@@ -65,7 +67,10 @@ class Script : private juce::Timer
         else if (asked && elapsed < 2000)
             closedUnwoken = frame.closed;
         else if (asked && !frame.closed && elapsed < 7000)
-            velto::wakeForQueuedXEvents(frame.getPeer());
+        {
+            if (wake == nullptr)
+                wake = std::make_unique<velto::XEventWake>(frame);
+        }
         else if (asked)
         {
             closedWoken = frame.closed && !closedUnwoken;
@@ -74,6 +79,7 @@ class Script : private juce::Timer
         }
     }
     Frame& frame;
+    std::unique_ptr<velto::XEventWake> wake;
     bool asked = false;
     juce::uint32 started = 0;
 };
