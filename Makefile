@@ -3,7 +3,8 @@
 # make build      builds everything: plug-ins, application, composer, tests, benchmarks, tools
 # make install [PREFIX=/usr/local]  builds and installs the plug-ins, the application and the composer
 # make uninstall  removes what the last make install wrote (its list: build/install_manifest.txt)
-# make bench      builds and runs the processor benchmark, in-process and through the VST3 wrapper
+# make bench      builds and runs the processor benchmark, in-process and through the VST3 wrapper,
+#                 and the idle standalone window against an empty framework window (under xvfb-run)
 # make fuzz       runs every fuzz target for 10^7 executions [RUNS=..., WORKERS=3] and grows the kept corpus
 # Build steps are quiet: their output goes to a log in the build folder, shown when a step fails.
 BUILD ?= build
@@ -66,10 +67,12 @@ uninstall:
 # VELTO beside a null plug-in of the same buses; the null plug-in is built only here.
 VST3_HOST = $(BUILD)/tools/vst3-host/velto-vst3-host_artefacts/Release/velto-vst3-host
 bench: test-configure
-	@$(call quietly,build,$(BUILD),cmake --build $(BUILD) -j $(JOBS) --target velto_processor_benchmark velto-vst3-host VeltoNull_VST3)
+	@$(call quietly,build,$(BUILD),cmake --build $(BUILD) -j $(JOBS) --target velto_processor_benchmark velto-vst3-host VeltoNull_VST3 \
+		velto_idle_window_cpu)
 	@"$(BUILD)/benchmarks/velto_processor_benchmark"
 	@"$(VST3_HOST)" bench "$(BUILD)/Velto_artefacts/Release/VST3/Tavrin VELTO.vst3" \
 		"$(BUILD)/benchmarks/null-plugin/VeltoNull_artefacts/Release/VST3/VELTO Null.vst3"
+	@xvfb-run -a "$(BUILD)/benchmarks/velto_idle_window_cpu"
 
 clean:
 	rm -rf $(BUILD) $(TSAN_BUILD)

@@ -1,7 +1,7 @@
-// The window's cost on a real display: the message thread's CPU time per second of wall time
-// over a few seconds of its dispatch loop, at 90 %, stopped and then playing. A thread of its
-// own plays the audio thread, 512-sample blocks at the pace of 48 kHz. Run under a display
-// (xvfb-run -a); what the display server spends is not counted here.
+// The window's cost on a real display: one idle poll, and the message thread's CPU time per
+// second of wall time over a few seconds of its dispatch loop, at 90 %, stopped and then
+// playing. A thread of its own plays the audio thread, 512-sample blocks at the pace of 48 kHz.
+// Run under a display (xvfb-run -a); what the display server spends is not counted here.
 #include "editor/velto_editor.h"
 #include "plugin/velto_processor.h"
 #include "support/bare_display.h"
@@ -64,6 +64,19 @@ class AudioThread
     std::atomic<bool> running{true};
     std::thread thread;
 };
+
+// What one poll of the stopped window costs the message thread, and so its idle poll, which
+// runs at the idle interval: the framework's timer thread wakes for its own timers anyway.
+void reportIdlePoll(VeltoEditor& editor)
+{
+    constexpr int polls = 2000;
+    const double start = threadSeconds();
+    for (int i = 0; i < polls; ++i)
+        editor.timerCallback();
+    const double each = (threadSeconds() - start) / polls;
+    std::printf("window idle poll %6.1f us each, %.3f points of a core at %d a second\n", each * 1e6,
+                100.0 * each * 1000.0 / VeltoEditor::idlePollMs, 1000 / VeltoEditor::idlePollMs);
+}
 
 // Settles, measures stopped, starts playing, settles, measures playing, and ends the loop.
 class Phases : public juce::Timer
@@ -133,6 +146,7 @@ int main()
         window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
         window.setVisible(true);
 
+        reportIdlePoll(*editor);
         Phases phases(*editor);
         juce::MessageManager::getInstance()->runDispatchLoop();
         window.removeChildComponent(editor.get());

@@ -3,7 +3,8 @@
 #   model   the melody, its settings, composing and transforms      (framework base, no GUI, no audio)
 #   io      phrase files, plug-in state, MIDI files, safe writes    model
 #   engine  sequencer, preview voices, transport, block processing  model
-#   editor  the editing session and the window's panels             engine, io, model
+#   workarounds  mends of the framework, pinned to its version      (framework only)
+#   editor  the editing session and the window's panels             engine, io, model, workarounds
 #   plugin  the processor's wiring, state glue and entry points     everything (the plug-in target)
 #
 # A layer sees only its own headers and those of the layers it builds on: each library gets an

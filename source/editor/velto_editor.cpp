@@ -2,9 +2,8 @@
 
 #include "editor/palette.h"
 #include "editor/scaling.h"
-#include "editor/window_image_cache.h"
-#include "editor/x_event_wake.h"
 #include "io/plugin_state.h"
+#include "workarounds/window_image_cache.h"
 
 using velto::accent;
 using velto::bg;
@@ -68,6 +67,7 @@ VeltoEditor::VeltoEditor(juce::AudioProcessor& owner, velto::EditorContext c)
     selection.onChange = [this] { showMelody(); };
     notes.lane().onNotice = [this](const juce::String& t) { showNotice(t); };
     context.session.addListener(this);
+    addMouseListener(this, true);
 
     ready = true;
     const auto stored = context.windowSize.size();
@@ -76,12 +76,12 @@ VeltoEditor::VeltoEditor(juce::AudioProcessor& owner, velto::EditorContext c)
     fitScreen(true);
     showMelody();
     timerCallback();
-    startTimerHz(20);
 }
 
 VeltoEditor::~VeltoEditor()
 {
     stopTimer();
+    removeMouseListener(this);
     context.session.removeListener(this);
     setLookAndFeel(nullptr);
 }
@@ -166,17 +166,70 @@ void VeltoEditor::timerCallback()
     groove.setManualTempoEnabled(!status.dawSync());
     notes.roll().setPlayPosition(status.phrasePosition());
     files.showCycles();
-    velto::wakeForQueuedXEvents(getPeer());
+
+    const int interval = moving() ? movingPollMs : idlePollMs;
+    if (getTimerInterval() != interval)
+        startTimer(interval);
+}
+
+bool VeltoEditor::moving() const
+{
+    const auto& status = context.playback.status();
+    // Without an audio device no block runs, and what playback last published stays as it was.
+    const bool playing = status.playing() && (!context.audioDeviceOpen || context.audioDeviceOpen());
+    const double now = transport.clock();
+    return playing || now <= transport.noticeHeldUntil() || now < wokenUntil || context.session.inGesture() ||
+           isMouseButtonDown(true);
+}
+
+void VeltoEditor::wake()
+{
+    // Long enough for the audio thread to take a PLAY request and publish that it plays.
+    constexpr double momentMs = 1000.0;
+    wokenUntil = transport.clock() + momentMs;
+    if (getTimerInterval() != movingPollMs)
+        startTimer(movingPollMs);
 }
 
 void VeltoEditor::showNotice(const juce::String& text)
 {
     transport.showNotice(text);
+    wake();
 }
 
 void VeltoEditor::sessionChanged()
 {
     showMelody();
+    wake(); // the tempo line shows the melody's tempo and length
+}
+
+void VeltoEditor::mouseEnter(const juce::MouseEvent&)
+{
+    if (tooltips == nullptr)
+        tooltips = std::make_unique<juce::TooltipWindow>(this, 650);
+}
+
+void VeltoEditor::mouseExit(const juce::MouseEvent&)
+{
+    // The parts' exits arrive here too: from one part into another the pointer stays over the
+    // window. The framework copes with the tooltip window going during its own exit.
+    if (!isMouseOverOrDragging(true))
+        tooltips = nullptr;
+}
+
+void VeltoEditor::mouseDown(const juce::MouseEvent&)
+{
+    wake();
+}
+
+void VeltoEditor::mouseDrag(const juce::MouseEvent&)
+{
+    wake();
+}
+
+void VeltoEditor::mouseUp(const juce::MouseEvent&)
+{
+    wake();
 }
 
 void VeltoEditor::sessionNotice(const juce::String& text)
@@ -196,6 +249,7 @@ void VeltoEditor::showMelody()
 
 bool VeltoEditor::keyPressed(const juce::KeyPress& key)
 {
+    wake();
     const auto mods = key.getModifiers();
     const int code = key.getKeyCode();
     if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown())

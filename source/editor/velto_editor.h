@@ -8,12 +8,14 @@
 #include "editor/step_selection.h"
 #include "editor/transport_bar.h"
 #include "editor/velto_look.h"
+#include "workarounds/x_event_wake.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // The plug-in window: the frame around its parts. It scales the fixed design space onto the
 // window, places the parts, paints the header and the footer line, routes notices and keys,
-// and polls playback twenty times a second. The parts edit through the session.
+// and polls playback: twenty times a second while something moves, four times a second
+// otherwise. The parts edit through the session.
 class VeltoEditor : public juce::AudioProcessorEditor,
                     private juce::Timer,
                     private velto::EditingSession::Listener
@@ -25,9 +27,22 @@ class VeltoEditor : public juce::AudioProcessorEditor,
     void paint(juce::Graphics& g) override;
     void resized() override;
     bool keyPressed(const juce::KeyPress& key) override;
+    // The window's and all its parts' pointer events: tooltips while the pointer is over the
+    // window, the quick poll while it acts there.
+    void mouseEnter(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
 
-    // One poll of playback; the session tells of melodies changed outside the window.
+    // One poll of playback and of what changed outside the window, reading only what playback
+    // and the host's state publish in atomics; it then sets the interval of the next one.
     void timerCallback() override;
+    // The poll's interval: moving while playback runs, a notice holds the tempo line, a gesture
+    // runs or the window was touched a moment ago; idle otherwise, quick enough to see a host's
+    // transport start or a restored project, and costing nothing measurable.
+    static constexpr int movingPollMs = 50, idlePollMs = 250;
+    int pollInterval() const { return getTimerInterval(); }
     // A short message in the notice line for five seconds.
     void showNotice(const juce::String& text);
 
@@ -46,10 +61,16 @@ class VeltoEditor : public juce::AudioProcessorEditor,
     void sessionNotice(const juce::String& text) override;
     void showMelody();
     bool editSelectedPitch(int direction);
+    // Polls at the moving interval for a moment from now.
+    void wake();
+    bool moving() const;
 
     velto::EditorContext context;
     VeltoLook look;
-    juce::TooltipWindow tooltips{this, 650};
+    // Only while the pointer is over the window: the framework's tooltip window asks the display
+    // where the pointer is several times a second for as long as it exists.
+    std::unique_ptr<juce::TooltipWindow> tooltips;
+    double wokenUntil = 0.0;
     float scale = 1.0f;
     juce::AffineTransform transform;
     velto::StepSelection selection;
@@ -61,6 +82,7 @@ class VeltoEditor : public juce::AudioProcessorEditor,
     velto::EditPanel notes;
     velto::FileBar files;
     bool ready = false;
+    velto::XEventWake xEventWake{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VeltoEditor)
 };

@@ -10,6 +10,7 @@
 #include "plugin/standalone_settings.h"
 #include "plugin/state_inputs.h"
 #include "plugin/window_on_screen.h"
+#include "workarounds/x_connection_loss.h"
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -20,11 +21,6 @@
 #if JucePlugin_Build_Standalone
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
-
-#if JUCE_LINUX || JUCE_BSD
-#include <dlfcn.h>
-#include <unistd.h>
-#endif
 
 namespace
 {
@@ -67,7 +63,7 @@ class VeltoStandaloneWindow : public juce::StandaloneFilterWindow
 
 class VeltoStandaloneApp;
 VeltoStandaloneApp* liveApp = nullptr;
-void watchXConnection();
+void writeStateOnXConnectionLoss();
 
 class VeltoStandaloneApp : public juce::JUCEApplication
 {
@@ -102,7 +98,7 @@ class VeltoStandaloneApp : public juce::JUCEApplication
             appProperties.getUserSettings()->getValue("filterState"));
         quitSignals = std::make_unique<velto::QuitSignals>([this] { systemRequestedQuit(); });
         liveApp = this;
-        watchXConnection();
+        velto::onXConnectionLoss(writeStateOnXConnectionLoss);
     }
 
     void shutdown() override
@@ -185,31 +181,12 @@ class VeltoStandaloneApp : public juce::JUCEApplication
     velto::StateInputs lastInputs;
 };
 
-#if JUCE_LINUX || JUCE_BSD
-// When the X connection goes away, Xlib calls this and then ends the process, so the state is
-// written here; nothing else of the application can run on without its display.
-int onXConnectionLost(void*)
+// The last thing the application does when it loses its display.
+void writeStateOnXConnectionLoss()
 {
     if (liveApp != nullptr)
         liveApp->writeStateNow();
-    _exit(1);
 }
-
-// The framework loads Xlib itself and sets its own handler, which only stops the message loop
-// before Xlib exits; ours takes its place.
-void watchXConnection()
-{
-    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (xlib == nullptr)
-        return;
-    using Handler = int (*)(void*);
-    if (auto* setHandler = reinterpret_cast<Handler (*)(Handler)>(dlsym(xlib, "XSetIOErrorHandler")))
-        setHandler(onXConnectionLost);
-    dlclose(xlib);
-}
-#else
-void watchXConnection() {}
-#endif
 
 } // namespace
 

@@ -1,8 +1,9 @@
 // X events that the framework's connection reads during a round trip of its own wait in Xlib's
-// queue, where the framework's socket handler never looks; the window's poll hands them over.
+// queue, where the framework's socket handler never looks; the window hands them over at every
+// frame of its display, also while it polls nothing.
 #include "editor_fixture.h"
 
-#include <X11/Xlib.h>
+#include "support/x_windows.h"
 
 #include <functional>
 #include <utility>
@@ -64,14 +65,7 @@ TEST_F(EditorTest, ACloseRequestReadIntoXlibsQueueByARoundTripStillReachesTheWin
     const auto askToClose = [&]
     {
         // Another client asks the window to close, as a desktop does ...
-        XEvent close{};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = reinterpret_cast<::Window>(frame.getPeer()->getNativeHandle());
-        close.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = static_cast<long>(XInternAtom(other, "WM_DELETE_WINDOW", False));
-        XSendEvent(other, close.xclient.window, False, NoEventMask, &close);
-        XSync(other, False);
+        velto_test::askToClose(other, reinterpret_cast<::Window>(frame.getPeer()->getNativeHandle()));
         // ... and the framework's connection takes the request in while it waits for the answer
         // to a question of its own (where the pointer is, as the tooltip asks several times a
         // second), before its socket handler could see it.

@@ -24,7 +24,7 @@ eval "$build -- -n -k" >"$work/dry.txt" 2>&1 || true
 compiled=$(grep -o -- '-c /[^ ]*\.cpp' "$work/dry.txt" | sed 's/^-c //' | sort -u)
 [ -n "$compiled" ] || fail "the dry run compiles nothing"
 grep -q "/source/plugin/standalone_app.cpp$" <<<"$compiled" || fail "the standalone application is not built"
-others=$(grep -v -E "^$src/source/(model|io|engine|session|editor|plugin)/|^/usr/share/juce/modules/" <<<"$compiled" || true)
+others=$(grep -v -E "^$src/source/(model|io|engine|session|workarounds|editor|plugin)/|^/usr/share/juce/modules/" <<<"$compiled" || true)
 [ -z "$others" ] || fail "make run also builds: $others"
 ! grep -q clang "$work/dry.txt" || fail "make run builds with clang (the fuzz targets)"
 echo "make run builds $(wc -l <<<"$compiled") files: our layers and the framework"

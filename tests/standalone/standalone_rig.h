@@ -48,27 +48,8 @@ struct Display
     }
 };
 
-// A viewable top-level window of the given process with exactly this title, or 0. Other tests
-// may show windows of the same title on the same display at the same time.
-inline Window findWindow(::Display* x, long pid, const juce::String& title)
-{
-    Window root, parent, *children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) == 0)
-        return 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i)
-    {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable &&
-            velto_test::windowProcess(x, children[i]) == pid &&
-            velto_test::windowName(x, children[i]) == title)
-            found = children[i];
-    }
-    if (children != nullptr)
-        XFree(children);
-    return found;
-}
+using velto_test::askToClose;
+using velto_test::findWindow;
 
 // How many viewable top-level windows of at least this height the process shows: its main
 // window, and a menu while one is open (a tooltip is less high).
@@ -109,20 +90,6 @@ inline int distinctColours(const juce::Image& image)
         for (int x = 0; x < image.getWidth(); x += 3)
             colours.insert(image.getPixelAt(x, y).getARGB());
     return static_cast<int>(colours.size());
-}
-
-// What a window manager sends when the user clicks the close button.
-inline void askToClose(::Display* x, Window w)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = w;
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, w, False, NoEventMask, &event);
-    XFlush(x);
 }
 
 // A left click at a point of the screen, as the pointer makes it, with time for the application

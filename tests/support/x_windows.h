@@ -94,4 +94,40 @@ inline juce::Image screenshot(::Display* x, Window w)
     return image;
 }
 
+// A viewable top-level window of the given process with exactly this title, or 0. Other tests
+// may show windows of the same title on the same display at the same time.
+inline Window findWindow(::Display* x, long pid, const juce::String& title)
+{
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) == 0)
+        return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable &&
+            velto_test::windowProcess(x, children[i]) == pid &&
+            velto_test::windowName(x, children[i]) == title)
+            found = children[i];
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+// What a window manager sends when the user clicks the close button.
+inline void askToClose(::Display* x, Window w)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, w, False, NoEventMask, &event);
+    XSync(x, False); // the request has reached the window's client when this returns
+}
+
 } // namespace velto_test

@@ -1,5 +1,11 @@
 # The framework's LV2 client, with four small repairs, compiled in place of the original.
 #
+# Pins: JUCE 7.0.5 from Debian (juce-modules-source).
+# Without it: LV2 hosts never tell the plug-in where their transport is, see 0 for every
+# parameter, list the wrong tone choice, and lv2bench skips the plug-in (below).
+# No longer needed when: configure stops here because a replaced passage is gone (each repair
+# fails loudly then), or, with a repair taken out, tests/lv2 and the Ardour tests still pass.
+#
 # Debian's JUCE 7.0.5 LV2 client (juce_audio_plugin_client/LV2/juce_LV2_Client.cpp):
 #  1. takes the position in beats only from time:beat. Ardour and jalv send time:bar and
 #     time:barBeat instead, so the plug-in never learnt where the host's transport was. The
@@ -24,7 +30,7 @@ function(_velto_lv2_replace text_var old new)
     string(FIND "${${text_var}}" "${old}" last REVERSE)
     if(first EQUAL -1 OR NOT first EQUAL last)
         message(FATAL_ERROR "The framework's LV2 client changed: this passage is not found exactly once, so the "
-                            "repair in cmake/lv2_client.cmake no longer applies:\n${old}")
+                            "repair in source/workarounds/lv2_client.cmake no longer applies:\n${old}")
     endif()
     string(REPLACE "${old}" "${new}" result "${${text_var}}")
     set(${text_var} "${result}" PARENT_SCOPE)
@@ -273,7 +279,7 @@ function(velto_repair_lv2_client)
     get_target_property(sources juce_audio_plugin_client_LV2 INTERFACE_SOURCES)
     list(FIND sources "${wrapper}" at)
     if(at EQUAL -1)
-        message(FATAL_ERROR "The framework's LV2 wrapper source is no longer ${wrapper}: cmake/lv2_client.cmake "
+        message(FATAL_ERROR "The framework's LV2 wrapper source is no longer ${wrapper}: source/workarounds/lv2_client.cmake "
                             "needs to be looked at again.")
     endif()
     list(REMOVE_AT sources ${at})

@@ -1,4 +1,4 @@
-#include "editor/x_event_wake.h"
+#include "workarounds/x_event_wake.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -71,3 +71,11 @@ void wakeForQueuedXEvents(juce::ComponentPeer*) {}
 } // namespace velto
 
 #endif
+
+namespace velto
+{
+XEventWake::XEventWake(juce::Component& window)
+    : attachment(&window, [&window] { wakeForQueuedXEvents(window.getPeer()); })
+{
+}
+} // namespace velto

@@ -1,4 +1,4 @@
-#include "editor/window_image_cache.h"
+#include "workarounds/window_image_cache.h"
 
 namespace velto
 {

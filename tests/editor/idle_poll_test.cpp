@@ -1,0 +1,142 @@
+// The window polls twenty times a second only while something moves, and four times a second
+// otherwise; tooltips exist only while the pointer is over the window.
+#include "editor_fixture.h"
+
+#include <functional>
+
+using editor_test::EditorTest;
+using velto::TransportRequest;
+
+namespace
+{
+class IdlePoll : public EditorTest
+{
+  protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        prepare();
+        head.reportsPosition = true;
+        head.bpm = 128.0;
+    }
+
+    // A poll as the timer runs it, at whatever interval it runs.
+    int pollAfter(double ms)
+    {
+        now += ms;
+        editor->timerCallback();
+        return editor->pollInterval();
+    }
+
+    juce::MouseEvent pointerEvent()
+    {
+        return editor_test::mouseAt(editor->phraseRoll(), {600.0f, 500.0f}, {});
+    }
+
+    int tooltipWindows() const
+    {
+        int n = 0;
+        for (auto* child : editor->getChildren())
+            n += dynamic_cast<juce::TooltipWindow*>(child) != nullptr ? 1 : 0;
+        return n;
+    }
+
+    static constexpr int moving = VeltoEditor::movingPollMs, idle = VeltoEditor::idlePollMs;
+};
+} // namespace
+
+TEST_F(IdlePoll, AnOpenedWindowThatNothingMovesInPollsAtTheIdleRate)
+{
+    EXPECT_EQ(editor->pollInterval(), idle);
+    EXPECT_EQ(pollAfter(idle), idle);
+    EXPECT_EQ(tooltipWindows(), 0);
+}
+
+// What moves, and what ends it: the quick poll runs from the one to the other, and the idle
+// poll that sees it start is the one that starts the quick poll.
+TEST_F(IdlePoll, TheQuickPollRunsExactlyWhileSomethingMoves)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> start, end;
+        double lastsMs; // how long after the start it still moves without the end
+    };
+    auto& session = processor.session();
+    const Case cases[] = {
+        {"the host's transport, started while the window is idle",
+         [this]
+         {
+             head.isPlaying = true;
+             block();
+         },
+         [this]
+         {
+             head.isPlaying = false;
+             block();
+         },
+         60000.0},
+        {"local playback",
+         [this]
+         {
+             processor.engine().requests().post(TransportRequest::play);
+             block();
+         },
+         [this]
+         {
+             processor.engine().requests().post(TransportRequest::stop);
+             block();
+         },
+         60000.0},
+        {"a notice", [this] { editor->showNotice("Saved / loaded successfully"); }, [] {}, 5000.0},
+        {"a slider drag or a stroke in the roll", [&session] { session.beginGesture(); },
+         [&session] { session.endGesture(); }, 60000.0},
+        {"a click in the window", [this] { editor->mouseDown(pointerEvent()); },
+         [this] { editor->mouseUp(pointerEvent()); }, 0.0},
+        {"a key", [this] { editor->keyPressed(juce::KeyPress(juce::KeyPress::rightKey)); }, [] {}, 0.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(pollAfter(10000.0), idle);
+        c.start();
+        EXPECT_EQ(pollAfter(0.0), moving);
+        if (c.lastsMs > 0.0)
+            EXPECT_EQ(pollAfter(c.lastsMs - 1.0), moving);
+        c.end();
+        // The moment after a touch, in which a request reaches playback, then the idle rate.
+        EXPECT_EQ(pollAfter(1001.0), idle);
+    }
+}
+
+TEST_F(IdlePoll, ATransportStartedByTheHostShowsAtTheNextIdlePoll)
+{
+    ASSERT_EQ(editor->pollInterval(), idle);
+    head.isPlaying = true;
+    block();
+    editor->timerCallback();
+    EXPECT_EQ(control<juce::TextButton>("transportPlay").getButtonText(), "STOP");
+    EXPECT_EQ(control<juce::Label>("status").getText(), "Playing with your DAW");
+}
+
+TEST_F(IdlePoll, WithoutAnAudioDeviceWhatPlaybackLastPublishedMovesNothing)
+{
+    processor.engine().requests().post(TransportRequest::play);
+    block();
+    deviceOpen = false;
+    openStandalone();
+    EXPECT_EQ(pollAfter(idle), idle);
+}
+
+TEST_F(IdlePoll, TooltipsExistOnlyWhileThePointerIsOverTheWindow)
+{
+    editor->mouseEnter(pointerEvent());
+    ASSERT_EQ(tooltipWindows(), 1);
+    editor->mouseEnter(pointerEvent()); // into a part of the window
+    EXPECT_EQ(tooltipWindows(), 1);
+    // No pointer is over the window on the test display, as when it has left it.
+    editor->mouseExit(pointerEvent());
+    EXPECT_EQ(tooltipWindows(), 0);
+    editor->mouseEnter(pointerEvent());
+    EXPECT_EQ(tooltipWindows(), 1);
+}
