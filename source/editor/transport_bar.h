@@ -41,6 +41,7 @@ class TransportBar : public SectionPanel
 
     // Milliseconds for the notice hold: the framework's high-resolution counter unless replaced.
     void setClock(std::function<double()> milliseconds) { clock = std::move(milliseconds); }
+    double now() const { return clock(); }
     double noticeHeldUntil() const { return noticeUntil; }
 
   private:

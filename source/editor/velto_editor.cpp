@@ -177,7 +177,7 @@ bool VeltoEditor::moving() const
     const auto& status = context.playback.status();
     // Without an audio device no block runs, and what playback last published stays as it was.
     const bool playing = status.playing() && (!context.audioDeviceOpen || context.audioDeviceOpen());
-    const double now = transport.clock();
+    const double now = transport.now();
     return playing || now <= transport.noticeHeldUntil() || now < wokenUntil || context.session.inGesture() ||
            isMouseButtonDown(true);
 }
@@ -186,7 +186,7 @@ void VeltoEditor::wake()
 {
     // Long enough for the audio thread to take a PLAY request and publish that it plays.
     constexpr double momentMs = 1000.0;
-    wokenUntil = transport.clock() + momentMs;
+    wokenUntil = transport.now() + momentMs;
     if (getTimerInterval() != movingPollMs)
         startTimer(movingPollMs);
 }
