@@ -1,11 +1,13 @@
 # Our code in layers, one static library each:
 #
-#   model   the melody, its settings, composing and transforms      (framework base, no GUI, no audio)
-#   io      phrase files, plug-in state, MIDI files, safe writes    model
-#   engine  sequencer, preview voices, transport, block processing  model
-#   workarounds  mends of the framework, pinned to its version      (framework only)
-#   editor  the editing session and the window's panels             engine, io, model, workarounds
-#   plugin  the processor's wiring, state glue and entry points     everything (the plug-in target)
+#   model        the melody, its settings, composing and transforms   (framework base, no GUI, no audio)
+#   io           phrase files, plug-in state, MIDI files, safe writes model
+#   engine       sequencer, preview voices, transport, block processing model
+#   session      the editing session and what the processor keeps for the window (no GUI)
+#                                                                     engine, io, model
+#   workarounds  mends of the framework, pinned to its version        (framework only)
+#   editor       the window and its panels                            session, engine, io, model, workarounds
+#   plugin       the processor's wiring, state glue and entry points  everything (the plug-in target)
 #
 # A layer sees only its own headers and those of the layers it builds on: each library gets an
 # include folder of its own in the build tree, holding links to just those source folders. An
