@@ -20,7 +20,7 @@
 
 namespace
 {
-constexpr int rounds = 3;
+constexpr int rounds = 5;
 constexpr double settleSeconds = 3.0, measuredSeconds = 6.0;
 
 struct Program

@@ -166,6 +166,9 @@ void VeltoEditor::timerCallback()
     groove.setManualTempoEnabled(!status.dawSync());
     notes.roll().setPlayPosition(status.phrasePosition());
     files.showCycles();
+    // A made-up move may have shown tooltips while the window was still being placed.
+    if (tooltips != nullptr && !pointerOver())
+        tooltips = nullptr;
 
     const int interval = moving() ? movingPollMs : idlePollMs;
     if (getTimerInterval() != interval)
@@ -203,10 +206,18 @@ void VeltoEditor::sessionChanged()
     wake(); // the tempo line shows the melody's tempo and length
 }
 
-void VeltoEditor::mouseEnter(const juce::MouseEvent&)
+void VeltoEditor::mouseMove(const juce::MouseEvent&)
 {
-    if (tooltips == nullptr)
+    // The display says where the pointer is: the framework makes a move over the window up from
+    // the X events of a window being mapped while the pointer is elsewhere, and no exit follows
+    // until the pointer moves.
+    if (tooltips == nullptr && pointerOver())
         tooltips = std::make_unique<juce::TooltipWindow>(this, 650);
+}
+
+bool VeltoEditor::pointerOver() const
+{
+    return getScreenBounds().contains(juce::Desktop::getMousePosition());
 }
 
 void VeltoEditor::mouseExit(const juce::MouseEvent&)

@@ -29,7 +29,7 @@ class VeltoEditor : public juce::AudioProcessorEditor,
     bool keyPressed(const juce::KeyPress& key) override;
     // The window's and all its parts' pointer events: tooltips while the pointer is over the
     // window, the quick poll while it acts there.
-    void mouseEnter(const juce::MouseEvent& e) override;
+    void mouseMove(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
@@ -64,6 +64,8 @@ class VeltoEditor : public juce::AudioProcessorEditor,
     // Polls at the moving interval for a moment from now.
     void wake();
     bool moving() const;
+    // Where the display says the pointer is: one round trip.
+    bool pointerOver() const;
 
     velto::EditorContext context;
     VeltoLook look;

@@ -10,8 +10,10 @@
 // could wait until the pointer next moves. When events wait, a message to the window wakes the
 // socket, and the reader takes them all.
 //
-// No longer needed when the framework drains Xlib's queue itself: the check in
-// tests/workarounds/x_event_wake_test.cpp that a window nobody wakes misses the request fails.
+// No longer needed when the framework drains Xlib's queue itself: with the wake taken out, the
+// close request of tests/editor/x_event_wake_test.cpp and the window that follows the host in
+// tests/lv2/lv2_ui_test.cpp (jalv) still pass, run a few times. (How soon other X traffic hands
+// the queue over depends on the load, so no test asks the framework to fail.)
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

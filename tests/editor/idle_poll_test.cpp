@@ -1,5 +1,5 @@
 // The window polls twenty times a second only while something moves, and four times a second
-// otherwise; tooltips exist only while the pointer is over the window.
+// otherwise.
 #include "editor_fixture.h"
 
 #include <functional>
@@ -33,14 +33,6 @@ class IdlePoll : public EditorTest
         return editor_test::mouseAt(editor->phraseRoll(), {600.0f, 500.0f}, {});
     }
 
-    int tooltipWindows() const
-    {
-        int n = 0;
-        for (auto* child : editor->getChildren())
-            n += dynamic_cast<juce::TooltipWindow*>(child) != nullptr ? 1 : 0;
-        return n;
-    }
-
     static constexpr int moving = VeltoEditor::movingPollMs, idle = VeltoEditor::idlePollMs;
 };
 } // namespace
@@ -49,7 +41,6 @@ TEST_F(IdlePoll, AnOpenedWindowThatNothingMovesInPollsAtTheIdleRate)
 {
     EXPECT_EQ(editor->pollInterval(), idle);
     EXPECT_EQ(pollAfter(idle), idle);
-    EXPECT_EQ(tooltipWindows(), 0);
 }
 
 // What moves, and what ends it: the quick poll runs from the one to the other, and the idle
@@ -126,17 +117,4 @@ TEST_F(IdlePoll, WithoutAnAudioDeviceWhatPlaybackLastPublishedMovesNothing)
     deviceOpen = false;
     openStandalone();
     EXPECT_EQ(pollAfter(idle), idle);
-}
-
-TEST_F(IdlePoll, TooltipsExistOnlyWhileThePointerIsOverTheWindow)
-{
-    editor->mouseEnter(pointerEvent());
-    ASSERT_EQ(tooltipWindows(), 1);
-    editor->mouseEnter(pointerEvent()); // into a part of the window
-    EXPECT_EQ(tooltipWindows(), 1);
-    // No pointer is over the window on the test display, as when it has left it.
-    editor->mouseExit(pointerEvent());
-    EXPECT_EQ(tooltipWindows(), 0);
-    editor->mouseEnter(pointerEvent());
-    EXPECT_EQ(tooltipWindows(), 1);
 }

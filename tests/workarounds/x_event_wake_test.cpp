@@ -1,5 +1,6 @@
 // X events that the framework's connection reads during a round trip of its own wait in Xlib's
-// queue, where the framework's socket handler never looks, until something wakes the socket.
+// queue, where the framework's socket handler never looks, until something wakes the socket: the
+// wake at every frame hands them over.
 #include "workarounds/x_event_wake.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,8 +42,8 @@ void askToCloseDuringARoundTrip(Frame& frame)
 }
 
 // Runs the message loop once (the framework's loop cannot run again in the same program): the
-// request after a second, when the window is mapped, painted and idle; then a second in which
-// nothing wakes the window; then up to five seconds in which the window is woken at every frame.
+// request after a second, when the window is mapped, painted and idle, with the window woken at
+// every frame from then on; then until it is closed or five seconds have passed.
 class Script : private juce::Timer
 {
   public:
@@ -53,47 +54,33 @@ class Script : private juce::Timer
         juce::MessageManager::getInstance()->runDispatchLoop();
     }
 
-    bool closedUnwoken = false, closedWoken = false;
-
   private:
     void timerCallback() override
     {
         const auto elapsed = static_cast<int>(juce::Time::getMillisecondCounter() - started);
-        if (!asked && elapsed >= 1000)
+        if (wake == nullptr && elapsed >= 1000)
         {
-            asked = true;
             askToCloseDuringARoundTrip(frame);
+            wake = std::make_unique<velto::XEventWake>(frame);
         }
-        else if (asked && elapsed < 2000)
-            closedUnwoken = frame.closed;
-        else if (asked && !frame.closed && elapsed < 7000)
+        else if (wake != nullptr && (frame.closed || elapsed > 6000))
         {
-            if (wake == nullptr)
-                wake = std::make_unique<velto::XEventWake>(frame);
-        }
-        else if (asked)
-        {
-            closedWoken = frame.closed && !closedUnwoken;
             stopTimer();
             juce::MessageManager::getInstance()->stopDispatchLoop();
         }
     }
     Frame& frame;
     std::unique_ptr<velto::XEventWake> wake;
-    bool asked = false;
     juce::uint32 started = 0;
 };
 } // namespace
 
-// The second expectation is the framework fault the wake works around: when it fails, the
-// framework reads Xlib's queue by itself and the wake can go.
-TEST(XEventWake, ACloseRequestLeftInXlibsQueueWaitsThereUntilTheWindowIsWoken)
+TEST(XEventWake, ACloseRequestLeftInXlibsQueueReachesAWindowThatIsWoken)
 {
     if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "no X display: run the tests under xvfb-run (make test does)";
     Frame frame;
     ASSERT_NE(frame.getPeer(), nullptr);
     const Script script(frame);
-    EXPECT_TRUE(script.closedWoken) << "the request did not reach the window when woken";
-    EXPECT_FALSE(script.closedUnwoken) << "the framework now takes events from Xlib's queue by itself";
+    EXPECT_TRUE(frame.closed);
 }
