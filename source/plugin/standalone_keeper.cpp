@@ -33,7 +33,7 @@ StandaloneStateKeeper::StandaloneStateKeeper(std::function<bool()> mayHaveChange
     : changed(std::move(mayHaveChanged)), read(std::move(readState)), write(std::move(writeState)),
       schedule(written)
 {
-    startTimer(pollMs);
+    startTimer(SaveSchedule::idlePollMs);
 }
 
 StandaloneStateKeeper::~StandaloneStateKeeper()
@@ -47,10 +47,14 @@ void StandaloneStateKeeper::timerCallback()
     const bool mayHaveChanged = changed();
     if (mayHaveChanged || current.isEmpty())
         current = read();
-    if (!schedule.due(current, juce::Time::getMillisecondCounterHiRes()))
-        return;
-    write(current);
-    schedule.written(current);
+    if (schedule.due(current, juce::Time::getMillisecondCounterHiRes()))
+    {
+        write(current);
+        schedule.written(current);
+    }
+    const int interval = schedule.pending() ? pollMs : SaveSchedule::idlePollMs;
+    if (getTimerInterval() != interval)
+        startTimer(interval);
 }
 
 } // namespace velto

@@ -9,12 +9,14 @@ namespace velto
 
 // When the standalone application writes its state to the settings file: soon after a change,
 // once the state has held still for a moment, and at the latest a second after the first
-// change not yet written, so that a crash or a kill loses at most that second.
+// change not yet written, so that a crash or a kill loses at most that second. The keeper sees
+// a change up to one idle poll late, which the latest write allows for.
 class SaveSchedule
 {
   public:
+    static constexpr int idlePollMs = 250;
     static constexpr double quietMs = 300.0;
-    static constexpr double latestMs = 1000.0;
+    static constexpr double latestMs = 1000.0 - idlePollMs;
 
     explicit SaveSchedule(const juce::String& written) : lastWritten(written), lastSeen(written) {}
 
@@ -22,6 +24,8 @@ class SaveSchedule
     bool due(const juce::String& state, double nowMs);
     // The state that was written.
     void written(const juce::String& state);
+    // Whether a state seen is not written yet.
+    bool pending() const { return lastSeen != lastWritten; }
 
   private:
     juce::String lastWritten, lastSeen;
@@ -32,7 +36,9 @@ class SaveSchedule
 // through the functions it is given: one tells cheaply whether what the state is made of may
 // have changed since it last asked, one reads the state (the base64 text the settings file
 // holds), one writes it. The state is read only after a possible change: written out in full
-// at every poll, it would cost the idle window more than all its painting.
+// at every poll, it would cost the idle window more than all its painting. It polls quickly only
+// while a change waits to be written, and four times a second otherwise: each poll wakes the
+// whole message loop.
 class StandaloneStateKeeper : private juce::Timer
 {
   public:
