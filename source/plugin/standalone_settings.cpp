@@ -25,26 +25,19 @@ juce::PropertiesFile::Options standaloneSettingsOptions()
 
 namespace
 {
-// What expat read of markup, written out again by the framework's writer, in its settings
-// file form; empty when the markup is not safe or not ours.
-juce::String rewrittenMarkup(const juce::String& markup, juce::XmlElement::TextFormat format)
+// A tree as the framework's writer writes it.
+juce::String written(const juce::ValueTree& tree, const juce::XmlElement::TextFormat& format)
 {
-    const juce::ValueTree tree =
-        tavr::readXmlTree(markup.toRawUTF8(), markup.getNumBytesAsUTF8(), maxSettingsDepth);
-    if (!tree.isValid())
-        return {};
-    const auto xml = tree.createXml();
+    const auto xml = tree.isValid() ? tree.createXml() : nullptr;
     return xml != nullptr ? xml->toString(format) : juce::String();
 }
-} // namespace
 
-juce::String rewrittenSettingsText(const juce::String& text)
+// What expat read of settings bytes (well-formed UTF-8 included: the framework's strings trust
+// their bytes), written out again by the framework's writer, the values that are markup
+// likewise; empty when the bytes or such a value are not safe.
+juce::String rewrittenSettings(const char* data, size_t size)
 {
-    // Well-formed UTF-8 first (expat checks it): the framework's strings trust their bytes.
-    if (!tavr::isSafeXml(text.toRawUTF8(), text.getNumBytesAsUTF8(), maxSettingsDepth))
-        return {};
-    juce::ValueTree settings =
-        tavr::readXmlTree(text.toRawUTF8(), text.getNumBytesAsUTF8(), maxSettingsDepth);
+    juce::ValueTree settings = tavr::readXmlTree(data, size, maxSettingsDepth);
     // The framework parses each value again as XML when it saves the file and when it opens the
     // audio setup, and gives up at once on one that does not begin with markup.
     for (auto value : settings)
@@ -55,13 +48,19 @@ juce::String rewrittenSettingsText(const juce::String& text)
             if (!v.trimStart().startsWithChar('<'))
                 continue;
             const juce::String rewritten =
-                rewrittenMarkup(v, juce::XmlElement::TextFormat().singleLine().withoutHeader());
+                written(tavr::readXmlTree(v.toRawUTF8(), v.getNumBytesAsUTF8(), maxSettingsDepth),
+                        juce::XmlElement::TextFormat().singleLine().withoutHeader());
             if (rewritten.isEmpty())
                 return {};
             value.setProperty(name, rewritten, nullptr);
         }
-    const auto xml = settings.createXml();
-    return xml != nullptr ? xml->toString() : juce::String();
+    return written(settings, {});
+}
+} // namespace
+
+juce::String rewrittenSettingsText(const juce::String& text)
+{
+    return rewrittenSettings(text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 bool isSafeSettingsText(const juce::String& text)
@@ -80,10 +79,7 @@ bool setAsideUnsafeSettings(const juce::File& settingsFile)
         std::all_of(begin, begin + bytes.getSize(), [](char c) { return c == ' ' || (c >= 9 && c <= 13); });
     if (loaded && blank)
         return true; // an empty file is a fresh start for the framework too
-    const juce::String rewritten =
-        loaded && tavr::isSafeXml(begin, bytes.getSize(), maxSettingsDepth)
-            ? rewrittenSettingsText(juce::String::fromUTF8(begin, static_cast<int>(bytes.getSize())))
-            : juce::String();
+    const juce::String rewritten = loaded ? rewrittenSettings(begin, bytes.getSize()) : juce::String();
     // The framework then parses only what its own writer wrote from what expat read: a file
     // the framework wrote reads back unchanged and is left as it is.
     if (rewritten.isNotEmpty() &&
