@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <vector>
@@ -10,14 +11,11 @@ namespace tavr
 {
 namespace
 {
-// What one parse builds: the open elements from the root down, and the finished root. With
-// `build` off it only keeps the depth.
+// What one parse builds: the open elements from the root down, and the finished root.
 struct Reading
 {
     XML_Parser parser;
-    int maxDepth;
-    bool build;
-    int depth = 0;
+    size_t maxDepth;
     std::vector<juce::ValueTree> open;
     juce::ValueTree root;
 
@@ -27,10 +25,8 @@ struct Reading
 void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char** attributes)
 {
     auto& r = *static_cast<Reading*>(data);
-    if (++r.depth > r.maxDepth)
+    if (r.open.size() >= r.maxDepth)
         return r.refuse();
-    if (!r.build)
-        return;
     juce::ValueTree element{juce::Identifier(juce::String::fromUTF8(name))};
     for (const XML_Char** a = attributes; *a != nullptr; a += 2)
         element.setProperty(juce::String::fromUTF8(a[0]), juce::String::fromUTF8(a[1]), nullptr);
@@ -42,9 +38,6 @@ void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char** att
 void XMLCALL endElement(void* data, const XML_Char*)
 {
     auto& r = *static_cast<Reading*>(data);
-    --r.depth;
-    if (!r.build)
-        return;
     r.root = r.open.back();
     r.open.pop_back();
 }
@@ -54,16 +47,16 @@ void XMLCALL startDoctype(void* data, const XML_Char*, const XML_Char*, const XM
     static_cast<Reading*>(data)->refuse();
 }
 
-// No file of ours holds one inside an element, and the framework's parser, which reads some
-// of these texts after us (a settings file), never returns from one after character data.
+// No file of ours holds one inside an element, and the framework's parser never returns from
+// one after character data.
 void XMLCALL processingInstruction(void* data, const XML_Char*, const XML_Char*)
 {
     auto& r = *static_cast<Reading*>(data);
-    if (r.depth > 0)
+    if (!r.open.empty())
         r.refuse();
 }
 
-// True when the whole text parsed within the limits; the reading holds the root when it built.
+// True when the whole text parsed within the limits; the reading then holds the root.
 bool parse(Reading& r, const void* data, size_t size)
 {
     if (size > static_cast<size_t>(INT_MAX))
@@ -87,14 +80,8 @@ bool parse(Reading& r, const void* data, size_t size)
 
 juce::ValueTree readXmlTree(const void* data, size_t size, int maxDepth)
 {
-    Reading r{nullptr, maxDepth, true};
+    Reading r{nullptr, static_cast<size_t>(std::max(maxDepth, 0))};
     return parse(r, data, size) ? r.root : juce::ValueTree();
-}
-
-bool isSafeXml(const void* data, size_t size, int maxDepth)
-{
-    Reading r{nullptr, maxDepth, false};
-    return parse(r, data, size);
 }
 
 } // namespace tavr

@@ -17,7 +17,4 @@ namespace tavr
 // from one after character data), elements nested deeper than maxDepth.
 juce::ValueTree readXmlTree(const void* data, size_t size, int maxDepth);
 
-// The same checks without building anything: for text the framework then parses itself.
-bool isSafeXml(const void* data, size_t size, int maxDepth);
-
 } // namespace tavr

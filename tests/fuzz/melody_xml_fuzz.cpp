@@ -32,7 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > static_cast<size_t>(tavr::maxPhraseFileBytes))
         return 0;
     const juce::ValueTree tree = tavr::readXmlTree(data, size, tavr::maxPhraseDepth);
-    require(tree.isValid() == tavr::isSafeXml(data, size, tavr::maxPhraseDepth));
     if (!tree.isValid())
         return 0;
     require(treeDepth(tree) <= tavr::maxPhraseDepth);

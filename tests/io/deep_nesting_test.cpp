@@ -29,7 +29,7 @@ const char* const nestingUnits[] = {
 
 bool safe(const juce::String& text, int maxDepth)
 {
-    return tavr::isSafeXml(text.toRawUTF8(), text.getNumBytesAsUTF8(), maxDepth);
+    return tavr::readXmlTree(text.toRawUTF8(), text.getNumBytesAsUTF8(), maxDepth).isValid();
 }
 } // namespace
 

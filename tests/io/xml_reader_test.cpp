@@ -73,10 +73,7 @@ TEST(XmlReader, MalformedTextAndDocumentTypesAreRefused)
         hangingTexts[2],
     };
     for (const char* text : refused)
-    {
         EXPECT_FALSE(read(text).isValid()) << text;
-        EXPECT_FALSE(tavr::isSafeXml(text, std::strlen(text), 3)) << text;
-    }
 }
 
 TEST(XmlReader, OnlyWellFormedUtf8IsRead)
