@@ -10,16 +10,15 @@ SeedAndTransforms::SeedAndTransforms(EditingSession& editing) : session(editing)
 {
     styleCaption(seedCaption, "SEED");
     seedCaption.setComponentID("seedCaption");
-    seedEditor.setComponentID("seed");
-    seedEditor.setName("Generation seed");
-    seedEditor.setTooltip(
+    seedField.setComponentID("seed");
+    seedField.setName("Generation seed");
+    seedField.setTooltip(
         "Reproducible generation number. Generate and Variation advance it. The same seed and "
         "settings always give the same melody; a typed seed is where the next Generate "
         "starts, composing from the seed after it.");
-    seedEditor.setFont(juce::Font(14.0f, juce::Font::plain));
-    seedEditor.setInputRestrictions(10, "0123456789");
-    seedEditor.onReturnKey = [this] { seedEntered(); };
-    seedEditor.onFocusLost = [this] { seedEntered(); };
+    seedField.setFont(juce::Font(14.0f, juce::Font::plain));
+    seedField.setInputRestrictions(10, "0123456789");
+    seedField.onTextChange = [this] { seedEntered(); };
 
     const std::tuple<juce::TextButton&, const char*, tavr::Transform> transforms[] = {
         {reverseButton, "reverse", tavr::Transform::reverse},
@@ -36,11 +35,11 @@ SeedAndTransforms::SeedAndTransforms(EditingSession& editing) : session(editing)
     }
 }
 
-void SeedAndTransforms::addTo(juce::Component& panel)
+void SeedAndTransforms::addTo(juce::Component& parent)
 {
     for (juce::Component* c : std::initializer_list<juce::Component*>{
-             &seedCaption, &seedEditor, &reverseButton, &rotateButton, &degreeUpButton, &degreeDownButton})
-        panel.addAndMakeVisible(c);
+             &seedCaption, &seedField, &reverseButton, &rotateButton, &degreeUpButton, &degreeDownButton})
+        parent.addAndMakeVisible(c);
 }
 
 void SeedAndTransforms::setBounds(juce::Rectangle<int> row)
@@ -49,7 +48,7 @@ void SeedAndTransforms::setBounds(juce::Rectangle<int> row)
     auto rest = row;
     seedCaption.setBounds(rest.removeFromLeft(52));
     rest.removeFromLeft(4);
-    seedEditor.setBounds(rest.removeFromLeft(108));
+    seedField.setBounds(rest.removeFromLeft(108));
     // The transforms a little apart from the seed, 12 units from each other.
     rest.removeFromLeft(28);
     for (const auto& [button, width] : {std::pair{&reverseButton, 118}, std::pair{&rotateButton, 110},
@@ -70,7 +69,7 @@ void SeedAndTransforms::paint(juce::Graphics& g) const
 
 void SeedAndTransforms::show(const tavr::Melody& m)
 {
-    seedEditor.setText(juce::String(m.seed), false);
+    seedField.setText(juce::String(m.seed), juce::dontSendNotification);
 }
 
 void SeedAndTransforms::transform(tavr::Transform t)
@@ -80,7 +79,7 @@ void SeedAndTransforms::transform(tavr::Transform t)
 
 void SeedAndTransforms::seedEntered()
 {
-    const auto seed = seedEditor.getText().getLargeIntValue();
+    const auto seed = seedField.getText().getLargeIntValue();
     // Anything but 1..4294967295 puts the current seed back into the field.
     if (seed < 1 || seed > 4294967295LL ||
         !session.apply([seed](tavr::Melody& m) { m.seed = static_cast<uint32_t>(seed); },

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "session/editing_session.h"
 #include "model/transforms.h"
+#include "session/editing_session.h"
+#include "workarounds/text_field_on_demand.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,7 +17,7 @@ class SeedAndTransforms
   public:
     explicit SeedAndTransforms(EditingSession& session);
 
-    void addTo(juce::Component& panel);
+    void addTo(juce::Component& parent);
     // Places the controls in this row of the panel.
     void setBounds(juce::Rectangle<int> row);
     // The row's hint, painted by the panel under its controls.
@@ -31,7 +32,7 @@ class SeedAndTransforms
     EditingSession& session;
     juce::Rectangle<int> area;
     juce::Label seedCaption;
-    juce::TextEditor seedEditor;
+    TextFieldOnDemand seedField;
     juce::TextButton reverseButton{"REVERSE"};
     juce::TextButton rotateButton{"ROTATE"};
     juce::TextButton degreeUpButton{"+ DEGREE"};

@@ -45,7 +45,7 @@ TEST_F(EditorTest, GenerateAdvancesTheSeedAndComposesFromIt)
     EXPECT_EQ(flagged(m, 0, 7, &tavr::Step::accent), std::vector<int>({2}));
     EXPECT_EQ(flagged(m, 0, 7, &tavr::Step::slide), std::vector<int>({0, 3, 5}));
     EXPECT_EQ(processor.melody(), m);
-    EXPECT_EQ(control<juce::TextEditor>("seed").getText(), "2");
+    EXPECT_EQ(control<juce::Label>("seed").getText(), "2");
 
     click(control<juce::TextButton>("undo"));
     EXPECT_EQ(working(), before);
@@ -69,17 +69,14 @@ TEST_F(EditorTest, GenerateWrapsTheLargestSeedToOneAndKeepsLockedSteps)
 TEST_F(EditorTest, TypedSeedIsAdvancedByGenerateButNotByAStartingPoint)
 {
     const auto start = processor.melody();
-    auto& seed = control<juce::TextEditor>("seed");
-    seed.setText("41", false);
-    seed.onReturnKey();
+    typeSeed("41");
     click(control<juce::TextButton>("generate"));
     auto expected = start;
     expected.seed = 42;
     EXPECT_EQ(working(), composed(expected, 42, false));
 
     use(start);
-    seed.setText("41", false);
-    seed.onReturnKey();
+    typeSeed("41");
     choose(control<juce::ComboBox>("startingPoint"), 2);
     EXPECT_EQ(working().seed, 41u);
     auto preset = start;

@@ -79,9 +79,7 @@ TEST_F(ComposerAgainstWindow, EveryCommandGivesThePhraseOfItsButton)
 
     // Several presses in a row, and VARIATION after a seed typed into SEED.
     use(phrase);
-    auto& seed = control<juce::TextEditor>("seed");
-    seed.setText("41", false);
-    seed.onReturnKey();
+    typeSeed("41");
     for (const char* button : {"rotate", "variation", "degreeDown", "variation"})
         click(control<juce::TextButton>(button));
     EXPECT_EQ(working().seed, 43u);

@@ -6,6 +6,7 @@
 #include "plugin/velto_processor.h"
 #include "session/history_entries.h"
 #include "support/midi_capture.h"
+#include "support/text_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,18 @@ class EditorTest : public ::testing::Test
         juce::AudioBuffer<float> buffer(2, 512);
         juce::MidiBuffer midi;
         processor.processBlock(buffer, midi);
+    }
+
+    // Types into SEED as the user does: a click opens its text editor with the seed selected, the
+    // typing replaces it, and Return enters it.
+    void typeSeed(const juce::String& typed)
+    {
+        auto& field = control<juce::Label>("seed");
+        field.showEditor();
+        auto* typing = field.getCurrentTextEditor();
+        ASSERT_NE(typing, nullptr);
+        typing->insertTextAtCaret(typed);
+        velto_test::endTyping(*typing, velto_test::TypingEnds::returnKey);
     }
 
     const tavr::Melody& working() { return processor.session().melody(); }

@@ -81,7 +81,7 @@ TEST_F(FileActions, OpenPhraseLoadsAnyExtensionAndOneUndoReturns)
     EXPECT_EQ(history().lastUndo(), before);
     EXPECT_EQ(history().redoCount(), 0u);
     // The controls show the loaded phrase, and the timer sees nothing to take over.
-    EXPECT_EQ(control<juce::TextEditor>("seed").getText(), juce::String(test_melodies::rich().seed));
+    EXPECT_EQ(control<juce::Label>("seed").getText(), juce::String(test_melodies::rich().seed));
     editor->timerCallback();
     EXPECT_EQ(history().undoCount(), 2u);
 

@@ -42,13 +42,11 @@ const std::pair<const char*, int tavr::Melody::*> sliderFields[] = {
 
 TEST_F(EditorTest, UndoRedoRestoreExactlyAndANewChangeEmptiesRedo)
 {
-    auto& seed = control<juce::TextEditor>("seed");
     auto& key = control<juce::ComboBox>("key");
     auto& undo = control<juce::TextButton>("undo");
     auto& redo = control<juce::TextButton>("redo");
     const auto a = working();
-    seed.setText("77", false);
-    seed.onReturnKey();
+    typeSeed("77");
     choose(key, 5); // ROOT NOTE E
     const auto c = working();
     EXPECT_EQ(c.seed, 77u);
@@ -58,7 +56,7 @@ TEST_F(EditorTest, UndoRedoRestoreExactlyAndANewChangeEmptiesRedo)
     click(undo);
     EXPECT_EQ(working(), a);
     EXPECT_EQ(processor.melody(), a);
-    EXPECT_EQ(seed.getText(), "1");
+    EXPECT_EQ(control<juce::Label>("seed").getText(), "1");
     EXPECT_TRUE(redo.isEnabled());
 
     click(redo);
@@ -96,23 +94,17 @@ TEST_F(EditorTest, ASliderDragIsOneUndoStepEvenWithoutMovement)
 
 TEST_F(EditorTest, SeedFieldRecordsNothingUnchangedAndPutsBackAnInvalidSeed)
 {
-    auto& seed = control<juce::TextEditor>("seed");
-    seed.setText("1", false);
-    seed.onReturnKey();
-    EXPECT_EQ(history().undoCount(), 0u);
-
-    for (const char* bad : {"0", "4294967296", ""})
+    auto& seed = control<juce::Label>("seed");
+    for (const char* typed : {"1", "01", "0", "4294967296", ""})
     {
-        SCOPED_TRACE(bad);
-        seed.setText(bad, false);
-        seed.onReturnKey();
+        SCOPED_TRACE(typed);
+        typeSeed(typed);
         EXPECT_EQ(seed.getText(), "1");
         EXPECT_EQ(history().undoCount(), 0u);
         EXPECT_EQ(processor.melody().seed, 1u);
     }
 
-    seed.setText("4294967295", false);
-    seed.onReturnKey();
+    typeSeed("4294967295");
     EXPECT_EQ(processor.melody().seed, 4294967295u);
     EXPECT_EQ(history().undoCount(), 1u);
 }
@@ -253,7 +245,7 @@ TEST_F(EditorTest, ControlsShowTheWorkingMelodyAndReadBackIntoIt)
                                                      {"gate", 95},    {"swing", 60},    {"tempo", 240}};
     for (const auto& [slider, value] : values)
         EXPECT_EQ(control<juce::Slider>(slider).getValue(), value) << slider;
-    EXPECT_EQ(control<juce::TextEditor>("seed").getText(), "4000000000");
+    EXPECT_EQ(control<juce::Label>("seed").getText(), "4000000000");
 
     // Each control writes its own field and nothing else.
     for (const auto& p : boxPicks)
@@ -295,7 +287,7 @@ TEST_F(EditorTest, UndoAfterClosingAndReopeningTheWindowRestoresTheEarlierPhrase
     click(control<juce::TextButton>("undo"));
     EXPECT_EQ(working(), before);
     EXPECT_EQ(processor.melody(), before);
-    EXPECT_EQ(control<juce::TextEditor>("seed").getText(), juce::String(before.seed));
+    EXPECT_EQ(control<juce::Label>("seed").getText(), juce::String(before.seed));
 
     // The step forward survives another reopening too.
     editor.reset();

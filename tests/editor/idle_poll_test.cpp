@@ -118,3 +118,15 @@ TEST_F(IdlePoll, WithoutAnAudioDeviceWhatPlaybackLastPublishedMovesNothing)
     openStandalone();
     EXPECT_EQ(pollAfter(idle), idle);
 }
+
+// Every text editor keeps the desktop asking the display where the pointer is, ten times a
+// second: the window holds one only while SEED is typed in.
+TEST_F(EditorTest, AnIdleWindowLeavesTheDesktopsPointerPollStopped)
+{
+    EXPECT_FALSE(velto_test::desktopPollsThePointer());
+    auto& seed = control<juce::Label>("seed");
+    seed.showEditor();
+    EXPECT_TRUE(velto_test::desktopPollsThePointer());
+    seed.hideEditor(false);
+    EXPECT_FALSE(velto_test::desktopPollsThePointer());
+}

@@ -7,13 +7,15 @@ using editor_test::EditorTest;
 
 TEST_F(EditorTest, SeedFieldTakesOnlyUpToTenDigits)
 {
-    auto& seed = control<juce::TextEditor>("seed");
-    seed.setText("", false);
-    seed.insertTextAtCaret("12ab3");
-    EXPECT_EQ(seed.getText(), "123");
-    seed.setText("", false);
-    seed.insertTextAtCaret("12345678901");
-    EXPECT_EQ(seed.getText(), "1234567890");
+    auto& seed = control<juce::Label>("seed");
+    for (const auto& [typed, entered] : {std::pair{"12ab3", "123"}, std::pair{"12345678901", "1234567890"}})
+    {
+        seed.showEditor();
+        ASSERT_NE(seed.getCurrentTextEditor(), nullptr);
+        seed.getCurrentTextEditor()->insertTextAtCaret(typed);
+        EXPECT_EQ(seed.getCurrentTextEditor()->getText(), entered);
+        seed.hideEditor(true);
+    }
 }
 
 TEST_F(EditorTest, VolumeShowsPercentOfTheRangeAndReadsTypedPercentages)

@@ -257,9 +257,14 @@ TEST_F(EditorTest, LabelsFieldsAndTextBoxesUseTheirFonts)
         EXPECT_FLOAT_EQ(t.label->getFont().getHeight(), t.height);
         EXPECT_EQ(t.label->getFont().isBold(), t.bold);
     }
-    auto& seed = control<juce::TextEditor>("seed");
-    EXPECT_FLOAT_EQ(seed.getFont().getHeight(), 14.0f);
-    EXPECT_FALSE(seed.getFont().isBold());
+    auto& seed = control<juce::Label>("seed");
+    seed.showEditor();
+    ASSERT_NE(seed.getCurrentTextEditor(), nullptr);
+    for (const auto& font : {seed.getFont(), seed.getCurrentTextEditor()->getFont()})
+    {
+        EXPECT_FLOAT_EQ(font.getHeight(), 14.0f);
+        EXPECT_FALSE(font.isBold());
+    }
 
     std::vector<std::pair<juce::Slider*, int>> boxes{{&control<juce::Slider>("level"), 50}};
     for (size_t k = 8; k < 14; ++k)
