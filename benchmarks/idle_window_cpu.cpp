@@ -1,9 +1,9 @@
 // What the idle window costs: the standalone application, stopped, with the pointer away from
 // its window, against an empty framework window of the same size and frame (bare-window/),
-// each started on its own and measured the same way: the scheduler time of all its threads
-// (/proc/PID/task/*/schedstat) over some seconds of wall time, in points of a core. Rounds
-// alternate the two, and the medians are compared. Run under a display (xvfb-run -a); what the
-// display server spends is not counted.
+// both running at once and measured the same way over the same seconds: the scheduler time of
+// all their threads (/proc/PID/task/*/schedstat) over some seconds of wall time, in points of a
+// core. Each round starts both afresh; the median of the rounds' differences is the figure. Run under a
+// display (xvfb-run -a); what the display server spends is not counted.
 #include "support/spawned.h"
 #include "support/temp_folder.h"
 #include "support/x_windows.h"
@@ -14,13 +14,14 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace
 {
-constexpr int rounds = 5;
+constexpr int rounds = 7;
 constexpr double settleSeconds = 3.0, measuredSeconds = 6.0;
 
 struct Program
@@ -53,47 +54,72 @@ double wallNanoseconds()
                                    .count());
 }
 
-// The pointer to a corner of the screen that the window does not cover.
-void movePointerAway(::Display* x, Window w)
+// The pointer to the corner of the screen farthest from the windows' middle, which they leave free.
+void movePointerAway(::Display* x, const std::vector<Window>& windows)
 {
-    XWindowAttributes a;
-    XGetWindowAttributes(x, w, &a);
     const int width = DisplayWidth(x, DefaultScreen(x)), height = DisplayHeight(x, DefaultScreen(x));
-    const bool topLeftFree = a.x > 0 || a.y > 0;
+    bool topLeftFree = true;
+    for (const Window w : windows)
+    {
+        XWindowAttributes a;
+        XGetWindowAttributes(x, w, &a);
+        topLeftFree = topLeftFree && (a.x > 0 || a.y > 0);
+    }
     XWarpPointer(x, 0, DefaultRootWindow(x), 0, 0, 0, 0, topLeftFree ? 0 : width - 1,
                  topLeftFree ? 0 : height - 1);
     XSync(x, False);
 }
 
-// One run of the program: started with a home of its own, measured once its window has settled.
-double measure(::Display* x, const Program& program)
+Window windowOf(::Display* x, velto_test::Spawned& app, const Program& program)
 {
-    const juce::File home = velto_test::uniqueTempFolder("velto-idle-home");
-    double points = -1.0;
+    for (int t = 0; t < 30000 && app.running(); t += 100)
     {
-        velto_test::Spawned app({program.path},
-                                {"HOME=" + home.getFullPathName().toStdString(), "XDG_CONFIG_HOME="},
-                                home.getChildFile("log").getFullPathName().toStdString());
-        Window w = 0;
-        for (int t = 0; t < 30000 && w == 0 && app.running(); t += 100)
-        {
-            w = velto_test::findWindow(x, app.processId(), program.title);
-            if (w == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        if (w != 0)
-        {
-            movePointerAway(x, w);
-            std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
-            const double ran = scheduledNanoseconds(app.processId()), since = wallNanoseconds();
-            std::this_thread::sleep_for(std::chrono::duration<double>(measuredSeconds));
-            points = 100.0 * (scheduledNanoseconds(app.processId()) - ran) / (wallNanoseconds() - since);
-        }
-        else
-            std::fprintf(stderr, "%s: no window titled \"%s\" appeared\n", program.label, program.title);
+        if (const Window w = velto_test::findWindow(x, app.processId(), program.title); w != 0)
+            return w;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    home.deleteRecursively();
-    return points;
+    std::fprintf(stderr, "%s: no window titled \"%s\" appeared\n", program.label, program.title);
+    return 0;
+}
+
+// One round: both programs started, each with a home of its own, and measured over the same
+// seconds once their windows have settled, so that whatever else the machine does in those
+// seconds weighs on both alike. False when a window did not appear.
+bool measureRound(::Display* x, std::vector<Program>& programs)
+{
+    std::vector<juce::File> homes;
+    std::vector<std::unique_ptr<velto_test::Spawned>> apps;
+    std::vector<Window> windows;
+    for (const auto& program : programs)
+    {
+        homes.push_back(velto_test::uniqueTempFolder("velto-idle-home"));
+        apps.push_back(std::make_unique<velto_test::Spawned>(
+            std::vector<std::string>{program.path},
+            std::vector<std::string>{"HOME=" + homes.back().getFullPathName().toStdString(),
+                                     "XDG_CONFIG_HOME="},
+            homes.back().getChildFile("log").getFullPathName().toStdString()));
+    }
+    for (size_t i = 0; i < programs.size(); ++i)
+        windows.push_back(windowOf(x, *apps[i], programs[i]));
+    const bool shown = std::find(windows.begin(), windows.end(), Window{0}) == windows.end();
+    if (shown)
+    {
+        movePointerAway(x, windows);
+        std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
+        std::vector<double> ran;
+        for (const auto& app : apps)
+            ran.push_back(scheduledNanoseconds(app->processId()));
+        const double since = wallNanoseconds();
+        std::this_thread::sleep_for(std::chrono::duration<double>(measuredSeconds));
+        const double wall = wallNanoseconds() - since;
+        for (size_t i = 0; i < programs.size(); ++i)
+            programs[i].points.push_back(100.0 * (scheduledNanoseconds(apps[i]->processId()) - ran[i]) /
+                                         wall);
+    }
+    apps.clear();
+    for (const auto& home : homes)
+        home.deleteRecursively();
+    return shown;
 }
 
 double median(std::vector<double> values)
@@ -118,12 +144,15 @@ int main()
         XInternAtom(x, atom, False);
     XSync(x, False);
 
-    Program programs[] = {{"standalone, stopped", VELTO_STANDALONE_PATH, "Tavrin VELTO", {}},
-                          {"bare framework window", VELTO_BARE_WINDOW_PATH, "Bare framework window", {}}};
+    std::vector<Program> programs{
+        {"standalone, stopped", VELTO_STANDALONE_PATH, "Tavrin VELTO", {}},
+        {"bare framework window", VELTO_BARE_WINDOW_PATH, "Bare framework window", {}}};
     for (int round = 0; round < rounds; ++round)
-        for (auto& program : programs)
-            if (const double points = measure(x, program); points >= 0.0)
-                program.points.push_back(points);
+        if (!measureRound(x, programs))
+        {
+            XCloseDisplay(x);
+            return 1;
+        }
     XCloseDisplay(x);
 
     std::printf("idle window: points of a core, all threads' scheduler time over %.0f s, median of %d\n",
@@ -135,9 +164,10 @@ int main()
             std::printf(" %.2f", p);
         std::printf(" )\n");
     }
-    if (programs[0].points.empty() || programs[1].points.empty())
-        return 1;
-    std::printf("  %-22s %+5.2f  (at most +0.30 points)\n", "difference",
-                median(programs[0].points) - median(programs[1].points));
+    std::vector<double> differences;
+    for (size_t r = 0; r < programs[0].points.size(); ++r)
+        differences.push_back(programs[0].points[r] - programs[1].points[r]);
+    std::printf("  %-22s %+5.2f  (median of the rounds' differences; at most +0.30 points)\n", "difference",
+                median(differences));
     return 0;
 }

@@ -170,9 +170,17 @@ void VeltoEditor::timerCallback()
     if (tooltips != nullptr && !pointerOver())
         tooltips = nullptr;
 
-    const int interval = moving() ? movingPollMs : idlePollMs;
-    if (getTimerInterval() != interval)
-        startTimer(interval);
+    lastPollAt = transport.now();
+    if (!moving())
+        stopTimer();
+    else if (getTimerInterval() != movingPollMs)
+        startTimer(movingPollMs);
+}
+
+void VeltoEditor::displayFrame()
+{
+    if (!isTimerRunning() && transport.now() - lastPollAt >= idlePollMs)
+        timerCallback();
 }
 
 bool VeltoEditor::moving() const

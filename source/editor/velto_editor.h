@@ -14,8 +14,8 @@
 
 // The plug-in window: the frame around its parts. It scales the fixed design space onto the
 // window, places the parts, paints the header and the footer line, routes notices and keys,
-// and polls playback: twenty times a second while something moves, four times a second
-// otherwise. The parts edit through the session.
+// and polls playback: twenty times a second from a timer while something moves, four times a
+// second on the display's frames otherwise. The parts edit through the session.
 class VeltoEditor : public juce::AudioProcessorEditor,
                     private juce::Timer,
                     private velto::EditingSession::Listener
@@ -42,7 +42,11 @@ class VeltoEditor : public juce::AudioProcessorEditor,
     // runs or the window was touched a moment ago; idle otherwise, quick enough to see a host's
     // transport start or a restored project, and costing nothing measurable.
     static constexpr int movingPollMs = 50, idlePollMs = 250;
-    int pollInterval() const { return getTimerInterval(); }
+    int pollInterval() const { return isTimerRunning() ? getTimerInterval() : idlePollMs; }
+    // A frame of the window's display, which the framework runs anyway (at the display's rate,
+    // 100 Hz when it has none). While nothing moves the timer stops and the idle poll rides the
+    // frames: a timer of its own would wake the whole message loop four times a second.
+    void displayFrame();
     // A short message in the notice line for five seconds.
     void showNotice(const juce::String& text);
 
@@ -73,6 +77,7 @@ class VeltoEditor : public juce::AudioProcessorEditor,
     // where the pointer is several times a second for as long as it exists.
     std::unique_ptr<juce::TooltipWindow> tooltips;
     double wokenUntil = 0.0;
+    double lastPollAt = 0.0;
     float scale = 1.0f;
     juce::AffineTransform transform;
     velto::StepSelection selection;
@@ -85,6 +90,7 @@ class VeltoEditor : public juce::AudioProcessorEditor,
     velto::FileBar files;
     bool ready = false;
     velto::XEventWake xEventWake{*this};
+    juce::VBlankAttachment frames{this, [this] { displayFrame(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VeltoEditor)
 };

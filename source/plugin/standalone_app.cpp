@@ -93,7 +93,7 @@ class VeltoStandaloneApp : public juce::JUCEApplication
         mainWindow->setVisible(true);
         onScreen = std::make_unique<velto::WindowOnScreen>(*mainWindow);
         keeper = std::make_unique<velto::StandaloneStateKeeper>(
-            [this] { return stateMayHaveChanged(); }, [this] { return currentState(); },
+            *mainWindow, [this] { return stateMayHaveChanged(); }, [this] { return currentState(); },
             [this](const juce::String& state) { writeState(state); },
             appProperties.getUserSettings()->getValue("filterState"));
         quitSignals = std::make_unique<velto::QuitSignals>([this] { systemRequestedQuit(); });

@@ -26,35 +26,33 @@ void SaveSchedule::written(const juce::String& state)
     lastSeen = state;
 }
 
-StandaloneStateKeeper::StandaloneStateKeeper(std::function<bool()> mayHaveChanged,
+StandaloneStateKeeper::StandaloneStateKeeper(juce::Component& window, std::function<bool()> mayHaveChanged,
                                              std::function<juce::String()> readState,
                                              std::function<void(const juce::String&)> writeState,
                                              const juce::String& written)
     : changed(std::move(mayHaveChanged)), read(std::move(readState)), write(std::move(writeState)),
-      schedule(written)
+      schedule(written), frames(&window, [this] { displayFrame(); })
 {
-    startTimer(SaveSchedule::idlePollMs);
 }
 
-StandaloneStateKeeper::~StandaloneStateKeeper()
+void StandaloneStateKeeper::displayFrame()
 {
-    stopTimer();
+    if (const double now = juce::Time::getMillisecondCounterHiRes(); now >= nextPollMs)
+        poll(now);
 }
 
-void StandaloneStateKeeper::timerCallback()
+void StandaloneStateKeeper::poll(double nowMs)
 {
     // Both are asked at every poll, so that a change is never left unread.
     const bool mayHaveChanged = changed();
     if (mayHaveChanged || current.isEmpty())
         current = read();
-    if (schedule.due(current, juce::Time::getMillisecondCounterHiRes()))
+    if (schedule.due(current, nowMs))
     {
         write(current);
         schedule.written(current);
     }
-    const int interval = schedule.pending() ? pollMs : SaveSchedule::idlePollMs;
-    if (getTimerInterval() != interval)
-        startTimer(interval);
+    nextPollMs = nowMs + (schedule.pending() ? pollMs : SaveSchedule::idlePollMs);
 }
 
 } // namespace velto

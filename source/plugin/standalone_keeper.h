@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
@@ -37,25 +37,31 @@ class SaveSchedule
 // have changed since it last asked, one reads the state (the base64 text the settings file
 // holds), one writes it. The state is read only after a possible change: written out in full
 // at every poll, it would cost the idle window more than all its painting. It polls quickly only
-// while a change waits to be written, and four times a second otherwise: each poll wakes the
-// whole message loop.
-class StandaloneStateKeeper : private juce::Timer
+// while a change waits to be written, and four times a second otherwise, on the frames of the
+// window's display, which the framework runs anyway: a timer of its own would wake the whole
+// message loop at every poll.
+class StandaloneStateKeeper
 {
   public:
     static constexpr int pollMs = 100;
 
-    StandaloneStateKeeper(std::function<bool()> mayHaveChanged, std::function<juce::String()> readState,
+    StandaloneStateKeeper(juce::Component& window, std::function<bool()> mayHaveChanged,
+                          std::function<juce::String()> readState,
                           std::function<void(const juce::String&)> writeState, const juce::String& written);
-    ~StandaloneStateKeeper() override;
+
+    // One poll at this time (milliseconds); the frames make it once its interval has passed.
+    void poll(double nowMs);
 
   private:
-    void timerCallback() override;
+    void displayFrame();
 
     std::function<bool()> changed;
     std::function<juce::String()> read;
     std::function<void(const juce::String&)> write;
     SaveSchedule schedule;
     juce::String current; // the state as last read
+    double nextPollMs = 0.0;
+    juce::VBlankAttachment frames;
 };
 
 } // namespace velto

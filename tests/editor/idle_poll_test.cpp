@@ -1,5 +1,5 @@
-// The window polls twenty times a second only while something moves, and four times a second
-// otherwise.
+// The window polls twenty times a second from a timer only while something moves, and four times
+// a second on the display's frames otherwise.
 #include "editor_fixture.h"
 
 #include <functional>
@@ -100,14 +100,31 @@ TEST_F(IdlePoll, TheQuickPollRunsExactlyWhileSomethingMoves)
     }
 }
 
-TEST_F(IdlePoll, ATransportStartedByTheHostShowsAtTheNextIdlePoll)
+// Idle, the window has no timer: the display's frames poll once the idle interval has passed.
+TEST_F(IdlePoll, ATransportStartedByTheHostShowsAtTheFirstFrameOfTheNextIdlePoll)
 {
-    ASSERT_EQ(editor->pollInterval(), idle);
+    ASSERT_EQ(pollAfter(0.0), idle);
+    auto& play = control<juce::TextButton>("transportPlay");
     head.isPlaying = true;
     block();
-    editor->timerCallback();
-    EXPECT_EQ(control<juce::TextButton>("transportPlay").getButtonText(), "STOP");
+    now += idle - 1;
+    editor->displayFrame();
+    EXPECT_EQ(play.getButtonText(), "PLAY");
+    now += 1;
+    editor->displayFrame();
+    EXPECT_EQ(play.getButtonText(), "STOP");
     EXPECT_EQ(control<juce::Label>("status").getText(), "Playing with your DAW");
+    EXPECT_EQ(editor->pollInterval(), moving);
+
+    // While the timer runs, the frames leave polling to it.
+    head.isPlaying = false;
+    block();
+    now += 10 * idle;
+    editor->displayFrame();
+    EXPECT_EQ(play.getButtonText(), "STOP");
+    editor->timerCallback();
+    EXPECT_EQ(play.getButtonText(), "PLAY");
+    EXPECT_EQ(editor->pollInterval(), idle);
 }
 
 TEST_F(IdlePoll, WithoutAnAudioDeviceWhatPlaybackLastPublishedMovesNothing)
