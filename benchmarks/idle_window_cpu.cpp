@@ -1,9 +1,10 @@
 // What the idle window costs: the standalone application, stopped, with the pointer away from
-// its window, against an empty framework window of the same size and frame (bare-window/),
-// both running at once and measured the same way over the same seconds: the scheduler time of
-// all their threads (/proc/PID/task/*/schedstat) over some seconds of wall time, in points of a
-// core. Each round starts both afresh; the median of the rounds' differences is the figure. Run under a
-// display (xvfb-run -a); what the display server spends is not counted.
+// its window, against an empty framework window of the same size and frame (bare-window/), both
+// running at once and measured the same way over the same seconds: the scheduler time of all
+// their threads (/proc/PID/task/*/schedstat) over some seconds of wall time, in points of a core.
+// Each round starts both afresh; the median of the rounds' differences is the figure. Run under
+// a display (xvfb-run -a); what the display server spends is not counted. The two windows share
+// the display and one covers the other, which changes nothing while neither paints.
 #include "support/spawned.h"
 #include "support/temp_folder.h"
 #include "support/x_windows.h"
@@ -54,7 +55,7 @@ double wallNanoseconds()
                                    .count());
 }
 
-// The pointer to the corner of the screen farthest from the windows' middle, which they leave free.
+// The pointer to a corner of the screen that none of the windows covers.
 void movePointerAway(::Display* x, const std::vector<Window>& windows)
 {
     const int width = DisplayWidth(x, DefaultScreen(x)), height = DisplayHeight(x, DefaultScreen(x));

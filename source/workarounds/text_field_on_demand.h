@@ -4,8 +4,8 @@
 //
 // Without it: every juce::TextEditor listens to the whole desktop's mouse for as long as it
 // exists, and while any component does, the desktop asks the display where the pointer is ten
-// times a second, an X round trip each time. One text field in a window kept the idle standalone
-// from ever idling. A field made with this holds a juce::TextEditor only while it is typed in.
+// times a second, an X round trip each time, however idle the window is. A field made with this
+// holds a juce::TextEditor only while it is typed in.
 //
 // No longer needed when a juce::TextEditor that is not being typed in leaves the desktop's pointer
 // poll stopped: the check in tests/workarounds/text_field_on_demand_test.cpp that a plain text
