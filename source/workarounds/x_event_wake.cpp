@@ -49,10 +49,10 @@ void wakeForQueuedXEvents(juce::ComponentPeer* peer)
     if (!xlib.ready())
         return;
     ::Display* display = windowSystem->getDisplay();
-    // This runs at every frame, and nearly always finds nothing waiting: the queue's length is a
-    // field that Xlib's own macro reads without a call or a lock (taking the display's lock at
-    // every frame cost a fifth of a point of a core). The framework uses its X connection on the
-    // message thread only, which is where this runs; the lock is taken when there is work.
+    // This runs at every frame and nearly always finds nothing waiting, so it reads the queue's
+    // length, a field that Xlib's own macro reads without a call or a lock. The framework uses its
+    // X connection on the message thread only, which is where this runs; the lock is taken only
+    // when there is work.
     if (QLength(display) == 0)
         return;
     const juce::XWindowSystemUtilities::ScopedXLock lock;
