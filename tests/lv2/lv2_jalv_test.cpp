@@ -101,10 +101,8 @@ std::set<int> pitchesOf(const Melody& phrase)
 
 TEST_F(Lv2Host, JalvRunsTheBundleOnAJackServerAndLoadsAProjectState)
 {
-    for (const char* tool : {"jackd", "jalv", "jack_lsp"})
-        if (!haveProgram(tool))
-            GTEST_SKIP() << tool
-                         << " not installed (Debian packages jackd2 and jalv; scripts/install-deps.sh)";
+    if (const char* missing = missingJackTool({"jackd", "jalv", "jack_lsp"}))
+        GTEST_SKIP() << missing << jackToolsHint;
 
     const std::string server = jackServerName("velto-test");
     const std::string serverEnv = "JACK_DEFAULT_SERVER=" + server;
@@ -152,10 +150,9 @@ TEST_F(Lv2Host, JalvRunsTheBundleOnAJackServerAndLoadsAProjectState)
 
 TEST_F(Lv2Host, JalvFollowsARollingJackTransport)
 {
-    for (const char* tool : {"jackd", "jalv", "jack_lsp", "jack_transport", "jack_midi_dump", "jack_connect"})
-        if (!haveProgram(tool))
-            GTEST_SKIP() << tool
-                         << " not installed (Debian packages jackd2 and jalv; scripts/install-deps.sh)";
+    if (const char* missing = missingJackTool(
+            {"jackd", "jalv", "jack_lsp", "jack_transport", "jack_midi_dump", "jack_connect"}))
+        GTEST_SKIP() << missing << jackToolsHint;
 
     const std::string server = jackServerName("velto-roll");
     const std::string serverEnv = "JACK_DEFAULT_SERVER=" + server;

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -51,6 +52,17 @@ inline bool haveProgram(const char* name)
 {
     return runProgram({"/bin/sh", "-c", juce::String("command -v ") + name}).status == 0;
 }
+
+// The first of the JACK and jalv tools a test needs that is not installed, or null.
+inline const char* missingJackTool(std::initializer_list<const char*> tools)
+{
+    for (const char* tool : tools)
+        if (!haveProgram(tool))
+            return tool;
+    return nullptr;
+}
+inline const char* const jackToolsHint =
+    " not installed (Debian packages jackd2 and jalv; scripts/install-deps.sh)";
 
 struct MidiEvent
 {

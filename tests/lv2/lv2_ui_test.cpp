@@ -72,10 +72,8 @@ Window hostWindow(Display* x, Spawned& jalv, int& area)
 
 TEST_F(Lv2Host, JalvShowsThePluginWindowInsideItsOwn)
 {
-    for (const char* tool : {"jackd", "jalv.gtk3", "jack_lsp"})
-        if (!haveProgram(tool))
-            GTEST_SKIP() << tool
-                         << " not installed (Debian packages jackd2 and jalv; scripts/install-deps.sh)";
+    if (const char* missing = missingJackTool({"jackd", "jalv.gtk3", "jack_lsp"}))
+        GTEST_SKIP() << missing << jackToolsHint;
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "no X display: run the tests under xvfb-run (make test does)";
     Display* x = XOpenDisplay(nullptr);
