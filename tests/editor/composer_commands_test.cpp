@@ -4,6 +4,7 @@
 #include "editor_fixture.h"
 #include "io/phrase_file.h"
 #include "model/compose.h"
+#include "support/run_program.h"
 #include "support/temp_folder.h"
 
 using editor_test::click;
@@ -40,14 +41,11 @@ class ComposerAgainstWindow : public EditorTest
         juce::StringArray command{VELTO_COMPOSE_PATH, "--in", dir.getChildFile("p.velto").getFullPathName()};
         command.addArray(options);
         command.addArray({"--velto", out.getFullPathName()});
-        juce::ChildProcess process;
         tavr::Melody m;
         m.seed = 0;
-        EXPECT_TRUE(process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
-        const juce::String said = process.readAllProcessOutput();
-        EXPECT_TRUE(process.waitForProcessToFinish(20000));
-        EXPECT_EQ(process.getExitCode(), 0u) << said;
-        EXPECT_TRUE(tavr::loadPhraseFile(out, m)) << said;
+        const auto run = velto_test::runProgram(command);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(tavr::loadPhraseFile(out, m)) << run.output;
         return m;
     }
 

@@ -7,6 +7,7 @@
 #include "model/initial_melody.h"
 #include "model/melody_tree.h"
 #include "support/jack_server.h"
+#include "support/run_program.h"
 #include "support/spawned.h"
 #include "support/temp_folder.h"
 
@@ -30,23 +31,8 @@ inline const juce::String uri = VELTO_LV2_URI;
 inline const juce::File bundle{VELTO_LV2_BUNDLE};
 constexpr double sampleRate = 48000.0;
 
-struct Outcome
-{
-    int status = -1;
-    std::string output;
-};
-
-inline Outcome runProgram(const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-    Outcome out;
-    if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return out;
-    out.output = process.readAllProcessOutput().toStdString();
-    if (process.waitForProcessToFinish(60000))
-        out.status = static_cast<int>(process.getExitCode());
-    return out;
-}
+using Outcome = velto_test::ProgramRun;
+using velto_test::runProgram;
 
 inline bool haveProgram(const char* name)
 {

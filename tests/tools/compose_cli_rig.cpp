@@ -11,18 +11,6 @@
 namespace compose_cli
 {
 
-Outcome runProgram(const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-    Outcome run;
-    if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-    run.output = process.readAllProcessOutput().toStdString();
-    if (process.waitForProcessToFinish(20000))
-        run.status = static_cast<int>(process.getExitCode());
-    return run;
-}
-
 Outcome compose(const std::vector<std::string>& args)
 {
     juce::StringArray command{VELTO_COMPOSE_PATH};

@@ -6,6 +6,7 @@
 #include "model/commands.h"
 #include "model/melody.h"
 #include "model/transforms.h"
+#include "support/run_program.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,8 @@ namespace compose_cli
 {
 using tavr::Melody;
 
-struct Outcome
-{
-    int status = -1;
-    std::string output; // stdout and stderr together
-};
-
-Outcome runProgram(const juce::StringArray& command);
+using Outcome = velto_test::ProgramRun;
+using velto_test::runProgram;
 Outcome compose(const std::vector<std::string>& args);
 
 struct Note
